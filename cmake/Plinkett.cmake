@@ -1,0 +1,46 @@
+# Helpers that keep each area's CMakeLists.txt to a line or two.
+
+# plk_add_area(<name> [DEPS <targets>...]) builds every .cpp of the current source folder
+# into the static library plk_<name> ("rt" for the runtime).
+function(plk_add_area name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  string(REPLACE "/" "_" target "${name}")
+  if(target STREQUAL "runtime")
+    set(target rt)
+  else()
+    set(target "plk_${target}")
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${A_DEPS})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# plk_add_tests(<name> [DEPS <targets>...]) builds every .cpp of the current test folder
+# into test_<name> and registers its GoogleTest cases with ctest.
+function(plk_add_tests name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  string(REPLACE "/" "_" target "test_${name}")
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  target_compile_definitions(${target} PRIVATE
+    PLK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PLK_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# plk_add_bench(<name> [DEPS <targets>...]) builds every .cpp of the current bench folder
+# into bench_<name>.
+function(plk_add_bench name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  string(REPLACE "/" "_" target "bench_${name}")
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+endfunction()

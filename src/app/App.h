@@ -1,0 +1,24 @@
+#pragma once
+// The executable's start-up: options, backend choice, the first engine scene and the main loop.
+#include <string>
+#include <vector>
+
+namespace plk {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;          // -1: until quit
+    std::string storePath;    // empty: the default file under the user's data directory
+    std::string resourcesDir; // empty: the default roots
+    double step = 1.0 / 60.0; // fixed step of headless runs
+    bool memoryStore = false;
+};
+
+// Parses the command line. Returns false (after printing help or an error) when the program
+// should exit with `exitCode`.
+bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode);
+
+// Runs the game with the given options; returns the process exit code.
+int RunGame(const AppOptions& options);
+
+}  // namespace plk

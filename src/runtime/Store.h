@@ -1,0 +1,45 @@
+#pragma once
+// The key-value store of the player's state: typed string / int / float values.
+// Writes go to memory; Save() makes them durable in one transaction of only the changed keys.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class StoreBackend;
+
+class Store {
+public:
+    // Opens (creating if needed) the SQLite file at `path` and loads every key into memory.
+    // Returns false (and logs) when the file cannot be opened; the store then stays in memory.
+    static bool OpenFile(const std::string& path);
+    // A fresh, empty in-memory store (tests). Nothing survives Close.
+    static void OpenMemory();
+    // Saves nothing; drops the in-memory state and closes the backend.
+    static void Close();
+    // The default file: $XDG_DATA_HOME/plinkett/store.db (or ~/.local/share/plinkett/store.db).
+    static std::string DefaultPath();
+
+    static void SetString(std::string_view key, std::string_view value);
+    static void SetInt(std::string_view key, int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    // A read of a key stored under another type answers the default, as the engine's store does.
+    static std::string GetString(std::string_view key, std::string_view def = "");
+    static int32_t GetInt(std::string_view key, int32_t def = 0);
+    static float GetFloat(std::string_view key, float def = 0.0f);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    // Writes the changed keys (and deletions) in one transaction. Returns false on failure
+    // (logged); the changes then stay pending for the next save.
+    static bool Save();
+
+    // For tests and diagnostics.
+    static size_t PendingChanges();
+    static size_t KeyCount();
+};
+
+}  // namespace rt

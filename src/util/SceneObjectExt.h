@@ -1,0 +1,40 @@
+#pragma once
+// Scene-object creation and lookup.
+#include <string>
+#include <string_view>
+
+#include "runtime/Object.h"
+
+namespace Vornhale {
+
+class SceneObjectExt {
+public:
+    // A new object named with T's full type name, kept across scene changes, carrying a new T;
+    // returns that component.
+    template <class T>
+    static rt::Ref<T> CreateTemporaryObjectWithComponent() {
+        rt::Ref<rt::GameObject> go = rt::GameObject::Create(T::StaticType().fullName);
+        rt::DontDestroyOnLoad(go);
+        return go->AddComponent<T>();
+    }
+    // The same, then placed under `parent`.
+    template <class T>
+    static rt::Ref<T> CreateTemporaryObjectWithComponent(const rt::Ref<rt::GameObject>& parent) {
+        auto comp = CreateTemporaryObjectWithComponent<T>();
+        if (comp) comp->gameObject().SetParent(parent);
+        return comp;
+    }
+    // The object's T component, or a new one added to it; none for a none object.
+    template <class T>
+    static rt::Ref<T> GetOrCreateComponent(const rt::Ref<rt::GameObject>& go) {
+        if (!go) return {};
+        if (auto c = go->GetComponent<T>()) return c;
+        return go->AddComponent<T>();
+    }
+    // A new object of that name under `parent`, at local position (0, 0, 0).
+    static rt::Ref<rt::GameObject> CreateObjectWithName(const rt::Ref<rt::GameObject>& parent, std::string name);
+    // The descendant at the path `name`, else one created as by CreateObjectWithName.
+    static rt::Ref<rt::GameObject> GetOrCreateObjectWithName(const rt::Ref<rt::GameObject>& parent, std::string name);
+};
+
+}  // namespace Vornhale

@@ -1,0 +1,275 @@
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+using namespace rt;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+    RT_COMPONENT(Recorder, Component, "Test.Recorder")
+public:
+    explicit Recorder(std::string tag = "") : tag_(std::move(tag)) {}
+    static void BindHandlers(HandlerTable& h) {
+        h.Add("Ping", &Recorder::Ping);
+        h.Add("Say", &Recorder::Say);
+        h.Add("Boom", &Recorder::Boom);
+    }
+    void Ping() { g_events.push_back(tag_ + ":Ping"); }
+    void Say(const Value& v) { g_events.push_back(tag_ + ":Say " + v.ToString()); }
+    void Boom() { throw std::runtime_error("bad"); }
+    int updates = 0;
+
+protected:
+    void Awake() override { g_events.push_back(tag_ + ":Awake"); }
+    void OnEnable() override { g_events.push_back(tag_ + ":OnEnable"); }
+    void OnDisable() override { g_events.push_back(tag_ + ":OnDisable"); }
+    void Start() override { g_events.push_back(tag_ + ":Start"); }
+    void Update() override { ++updates; }
+    void OnDestroy() override { g_events.push_back(tag_ + ":OnDestroy"); }
+    void OnApplicationPause(bool p) override { g_events.push_back(tag_ + (p ? ":Pause" : ":Resume")); }
+    void OnApplicationQuit() override { g_events.push_back(tag_ + ":Quit"); }
+
+private:
+    std::string tag_;
+};
+
+class Nested : public Recorder {
+    RT_COMPONENT(Nested, Recorder, "Test.Outer+Nested")
+public:
+    Nested() : Recorder("N") {}
+};
+
+class ObjectTest : public plk::test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_events.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, AddComponentOnActiveObjectWakesAndEnablesInsideTheCall) {
+    auto go = GameObject::Create("A");
+    go->AddComponent<Recorder>("a");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(g_events.back(), "a:Start");
+}
+
+TEST_F(ObjectTest, InactiveObjectWakesOnlyWhenActivated) {
+    auto go = GameObject::Create("A");
+    go->SetActive(false);
+    auto r = go->AddComponent<Recorder>("a");
+    EXPECT_TRUE(g_events.empty());
+    go->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnEnable"}));
+}
+
+TEST_F(ObjectTest, ParentDeactivationDisablesChildrenAndComponentFlagDisablesOne) {
+    auto parent = GameObject::Create("P");
+    auto child = GameObject::Create("C", parent);
+    auto r = child->AddComponent<Recorder>("c");
+    g_events.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    r->SetEnabled(false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c:OnDisable", "c:OnEnable", "c:OnDisable"}));
+}
+
+TEST_F(ObjectTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadAsNone) {
+    auto go = GameObject::Create("A");
+    auto child = GameObject::Create("B", go);
+    auto r = child->AddComponent<Recorder>("b");
+    Ref<Component> asBase = r;
+    Destroy(go);
+    EXPECT_TRUE(go);  // still there until the frame ends
+    Frames(1);
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(child);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(asBase);
+    EXPECT_EQ(r.get(), nullptr);
+    EXPECT_EQ(g_events.back(), "b:OnDestroy");
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+}
+
+TEST_F(ObjectTest, InstanceIdsArePositiveAndDistinct) {
+    auto a = GameObject::Create("A");
+    auto b = GameObject::Create("B");
+    auto c = a->AddComponent<Recorder>();
+    EXPECT_GT(a->GetInstanceID(), 0);
+    EXPECT_NE(a->GetInstanceID(), b->GetInstanceID());
+    EXPECT_NE(c->GetInstanceID(), a->GetInstanceID());
+}
+
+TEST_F(ObjectTest, TypeNamesIncludingNestedClass) {
+    auto go = GameObject::Create("A");
+    auto n = go->AddComponent<Nested>();
+    EXPECT_EQ(n->typeName(), "Nested");
+    EXPECT_EQ(n->fullTypeName(), "Test.Outer+Nested");
+    EXPECT_TRUE(n->type().IsA(Recorder::StaticType()));
+    // Handlers are inherited.
+    go->SendMessage("Ping");
+    EXPECT_EQ(g_events.back(), "N:Ping");
+}
+
+TEST_F(ObjectTest, MessagesReachComponentsInOrderAndSkipInactiveObjects) {
+    auto go = GameObject::Create("A");
+    go->AddComponent<Recorder>("1");
+    go->AddComponent<Recorder>("2");
+    auto child = GameObject::Create("C", go);
+    child->AddComponent<Recorder>("child");
+    g_events.clear();
+    EXPECT_EQ(go->SendMessage("Say", Value(7)), 2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"1:Say 7", "2:Say 7"}));
+
+    g_events.clear();
+    EXPECT_EQ(go->BroadcastMessage("Ping"), 3);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"1:Ping", "2:Ping", "child:Ping"}));
+
+    LogCapture log;
+    go->SetActive(false);
+    g_events.clear();
+    EXPECT_EQ(go->SendMessage("Ping", {}, true), 0);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(log.Contains("SendMessage Ping has no receiver!"));
+}
+
+TEST_F(ObjectTest, UnknownMessageWithoutRequireIsSilent) {
+    auto go = GameObject::Create("A");
+    go->AddComponent<Recorder>("1");
+    LogCapture log;
+    EXPECT_EQ(go->SendMessage("Nope"), 0);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(go->SendMessage("Nope", {}, true), 0);
+    EXPECT_TRUE(log.Contains("SendMessage Nope has no receiver!"));
+}
+
+TEST_F(ObjectTest, ThrowingHandlerIsLoggedAndOtherReceiversStillRun) {
+    auto go = GameObject::Create("A");
+    go->AddComponent<Recorder>("1");
+    LogCapture log;
+    go->SendMessage("Boom");
+    EXPECT_TRUE(log.ContainsPart("Exception in Test.Recorder.Boom: bad"));
+    go->SendMessage("Ping");
+    EXPECT_EQ(g_events.back(), "1:Ping");
+}
+
+TEST_F(ObjectTest, SceneBuildWakesInSceneOrderDepthFirstAfterTheBuilder) {
+    SceneManager::Register("S", [] {
+        auto a = GameObject::Create("a");
+        a->AddComponent<Recorder>("a1");
+        auto a2 = GameObject::Create("a.child", a);
+        a2->AddComponent<Recorder>("a.child");
+        a->AddComponent<Recorder>("a2");
+        g_events.push_back("builder done");
+        auto b = GameObject::Create("b");
+        b->AddComponent<Recorder>("b");
+    });
+    SceneManager::LoadSceneNow("S");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"builder done", "a1:Awake", "a1:OnEnable", "a2:Awake",
+                                                  "a2:OnEnable", "a.child:Awake", "a.child:OnEnable", "b:Awake",
+                                                  "b:OnEnable"}));
+}
+
+TEST_F(ObjectTest, SingleLoadDestroysOldSceneButKeepsSurvivors) {
+    SceneManager::Register("One", [] {
+        GameObject::Create("stays")->AddComponent<Recorder>("stays");
+        GameObject::Create("goes")->AddComponent<Recorder>("goes");
+    });
+    SceneManager::Register("Two", [] { GameObject::Create("two"); });
+    SceneManager::LoadSceneNow("One");
+    DontDestroyOnLoad(GameObject::Find("stays"));
+    g_events.clear();
+    SceneManager::LoadScene("Two");  // carried out at the next frame
+    EXPECT_TRUE(GameObject::Find("goes"));
+    Frames(1);
+    EXPECT_FALSE(GameObject::Find("goes"));
+    EXPECT_TRUE(GameObject::Find("stays"));
+    EXPECT_TRUE(GameObject::Find("two"));
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Two");
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "goes:OnDestroy"), g_events.end());
+}
+
+TEST_F(ObjectTest, AdditiveLoadAndUnload) {
+    SceneManager::Register("Base", [] { GameObject::Create("base"); });
+    SceneManager::Register("Extra", [] { GameObject::Create("extra"); });
+    SceneManager::LoadSceneNow("Base");
+    SceneManager::LoadSceneAdditiveNow("Extra");
+    EXPECT_TRUE(GameObject::Find("base"));
+    EXPECT_TRUE(GameObject::Find("extra"));
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Base");
+    EXPECT_TRUE(SceneManager::UnloadScene("Extra"));
+    EXPECT_FALSE(GameObject::Find("extra"));
+    EXPECT_TRUE(GameObject::Find("base"));
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadScene("Missing"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(ObjectTest, AsyncLoadHeldUntilActivationAllowed) {
+    SceneManager::Register("A", [] { GameObject::Create("a"); });
+    AsyncLoad op = SceneManager::LoadSceneAsync("A", true);
+    op.SetAllowSceneActivation(false);
+    Frames(2);
+    EXPECT_FALSE(op.isDone());
+    EXPECT_FLOAT_EQ(op.progress(), 0.9f);
+    op.SetAllowSceneActivation(true);
+    Frames(1);
+    EXPECT_TRUE(op.isDone());
+    EXPECT_TRUE(GameObject::Find("a"));
+}
+
+TEST_F(ObjectTest, ApplicationEventsReachActiveComponents) {
+    auto a = GameObject::Create("A");
+    a->AddComponent<Recorder>("a");
+    auto b = GameObject::Create("B");
+    b->AddComponent<Recorder>("b");
+    b->SetActive(false);
+    g_events.clear();
+    Engine::Pause(true);
+    Engine::Pause(false);
+    Engine::Quit();
+    Engine::Quit();  // only once
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Pause", "a:Resume", "a:Quit"}));
+}
+
+TEST_F(ObjectTest, TransformHierarchyWorldPositionAndReparenting) {
+    auto p = GameObject::Create("P");
+    p->transform().SetLocalPosition({10, 0, 0});
+    p->transform().SetLocalScale({2, 2, 1});
+    auto c = GameObject::Create("C", p);
+    c->transform().SetLocalPosition({1, 1, 0});
+    Vec3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 12, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    c->SetParent({}, true);
+    EXPECT_NEAR(c->transform().localPosition().x, 12, 1e-5);
+    c->SetParent(p, false);
+    EXPECT_NEAR(c->transform().position().x, 10 + 24, 1e-4);
+    p->transform().SetLocalEulerAngles({0, 0, 90});
+    Vec3 r = c->transform().position();
+    // Local (12, 2) scaled by 2 is (24, 4); turned a quarter left it is (-4, 24), plus the parent's 10.
+    EXPECT_NEAR(r.x, 6, 1e-3);
+    EXPECT_NEAR(r.y, 24, 1e-3);
+    EXPECT_EQ(p->FindChild("C"), c);
+    EXPECT_EQ(GameObject::Find("P/C"), c);
+}
+
+TEST_F(ObjectTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
+    auto a = GameObject::Create("A");
+    auto r = a->AddComponent<Recorder>("a");
+    a->SetActive(false);
+    EXPECT_FALSE(FindObjectOfType<Recorder>());
+    EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "runtime/Log.h"
+#include "runtime/Store.h"
+
+using namespace rt;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStderr(false);
+        std::string tmpl = (fs::temp_directory_path() / "plk-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        path_ = (dir_ / "store.db").string();
+        Store::Close();
+    }
+    void TearDown() override {
+        Store::Close();
+        fs::remove_all(dir_);
+    }
+    void Reopen() {
+        Store::Close();
+        ASSERT_TRUE(Store::OpenFile(path_));
+    }
+    // A second connection, as another process would have.
+    static void Exec(const std::string& path, const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(StoreTest, ReadsAreTypedAndAnotherTypeAnswersTheDefault) {
+    Store::OpenMemory();
+    Store::SetString("s", "text");
+    Store::SetInt("i", 5);
+    Store::SetFloat("f", 1.5f);
+    EXPECT_EQ(Store::GetString("s"), "text");
+    EXPECT_EQ(Store::GetInt("i"), 5);
+    EXPECT_EQ(Store::GetFloat("f"), 1.5f);
+    EXPECT_EQ(Store::GetInt("s", 7), 7);
+    EXPECT_EQ(Store::GetFloat("s", 7.5f), 7.5f);
+    EXPECT_EQ(Store::GetString("i", "def"), "def");
+    EXPECT_EQ(Store::GetFloat("i", 2.0f), 2.0f);
+    EXPECT_EQ(Store::GetInt("f", 3), 3);
+    EXPECT_EQ(Store::GetInt("missing", -1), -1);
+    EXPECT_TRUE(Store::HasKey("s"));
+    EXPECT_FALSE(Store::HasKey("missing"));
+    Store::SetInt("s", 9);  // a write of another type replaces the entry
+    EXPECT_EQ(Store::GetString("s", "def"), "def");
+    EXPECT_EQ(Store::GetInt("s"), 9);
+    EXPECT_EQ(Store::KeyCount(), 3u);
+}
+
+TEST_F(StoreTest, MemoryStoreKeepsNothingAcrossClose) {
+    Store::OpenMemory();
+    Store::SetInt("a", 1);
+    EXPECT_TRUE(Store::Save());
+    EXPECT_EQ(Store::PendingChanges(), 0u);
+    Store::Close();
+    Store::OpenMemory();
+    EXPECT_FALSE(Store::HasKey("a"));
+}
+
+TEST_F(StoreTest, SavedValuesSurviveReopeningTheFile) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    const std::string nulKey("nul\0key", 7);
+    const std::string injection = "x'); DROP TABLE kv; --";
+    Store::SetString(injection, injection);
+    Store::SetString(nulKey, std::string("v\0w", 3));
+    Store::SetString("Profile.name", "Åsa 한국어");
+    Store::SetString("empty", "");
+    Store::SetInt("min", std::numeric_limits<int32_t>::min());
+    Store::SetInt("max", std::numeric_limits<int32_t>::max());
+    Store::SetFloat("third", 1.0f / 3.0f);
+    Store::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    Store::SetString("long", std::string(100000, 'z'));
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_EQ(Store::KeyCount(), 9u);
+    EXPECT_EQ(Store::GetString(injection), injection);
+    EXPECT_EQ(Store::GetString(nulKey), std::string("v\0w", 3));
+    EXPECT_EQ(Store::GetString("Profile.name"), "Åsa 한국어");
+    EXPECT_TRUE(Store::HasKey("empty"));
+    EXPECT_EQ(Store::GetString("empty", "def"), "");
+    EXPECT_EQ(Store::GetInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(Store::GetInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Store::GetFloat("third"), 1.0f / 3.0f);
+    EXPECT_TRUE(std::isnan(Store::GetFloat("nan")));
+    EXPECT_EQ(Store::GetString("long").size(), 100000u);
+    EXPECT_EQ(Store::PendingChanges(), 0u);
+}
+
+TEST_F(StoreTest, UnsavedWritesAreLostOnReopen) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    Store::SetInt("saved", 1);
+    ASSERT_TRUE(Store::Save());
+    Store::SetInt("saved", 2);
+    Store::SetInt("unsaved", 3);
+    Store::DeleteKey("saved");
+    Reopen();
+    EXPECT_EQ(Store::GetInt("saved"), 1);
+    EXPECT_FALSE(Store::HasKey("unsaved"));
+}
+
+TEST_F(StoreTest, DeletionsArePersisted) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    for (const char* k : {"a", "b", "c"}) Store::SetInt(k, 1);
+    ASSERT_TRUE(Store::Save());
+    Store::DeleteKey("a");
+    Store::DeleteKey("b");
+    Store::SetString("b", "back");  // deleted, then written again before the save
+    EXPECT_FALSE(Store::HasKey("a"));
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_FALSE(Store::HasKey("a"));
+    EXPECT_EQ(Store::GetString("b"), "back");
+    EXPECT_TRUE(Store::HasKey("c"));
+
+    Store::DeleteAll();
+    Store::SetInt("d", 4);
+    EXPECT_EQ(Store::KeyCount(), 1u);
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_EQ(Store::KeyCount(), 1u);
+    EXPECT_EQ(Store::GetInt("d"), 4);
+}
+
+TEST_F(StoreTest, SaveWritesOnlyTheChangedKeys) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    Store::SetString("untouched", "mine");
+    Store::SetInt("same", 5);
+    Store::SetInt("changed", 1);
+    ASSERT_TRUE(Store::Save());
+    // Changed behind the store's back: a save that rewrote every key would undo this.
+    Exec(path_, "UPDATE kv SET value = 'theirs' WHERE key = 'untouched'");
+    Store::SetInt("same", 5);  // the same value again is no change
+    EXPECT_EQ(Store::PendingChanges(), 0u);
+    Store::SetInt("changed", 2);
+    EXPECT_EQ(Store::PendingChanges(), 1u);
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_EQ(Store::GetString("untouched"), "theirs");
+    EXPECT_EQ(Store::GetInt("changed"), 2);
+}
+
+TEST_F(StoreTest, FailedSaveKeepsTheChangesPending) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    Store::SetInt("a", 1);
+    ASSERT_TRUE(Store::Save());
+    Store::SetInt("a", 2);
+    Store::DeleteKey("a");
+    Store::SetInt("b", 3);
+    const size_t pending = Store::PendingChanges();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture cap;
+        EXPECT_FALSE(Store::Save());
+        EXPECT_TRUE(cap.ContainsPart("Store: save to " + path_ + " failed: "));
+    }
+    EXPECT_EQ(Store::PendingChanges(), pending);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_FALSE(Store::HasKey("a"));
+    EXPECT_EQ(Store::GetInt("b"), 3);
+}
+
+TEST_F(StoreTest, FileThatIsNotAStoreIsLeftAloneAndTheStoreRunsInMemory) {
+    const std::string junk(4096, 'j');
+    std::ofstream(path_, std::ios::binary) << junk;
+    LogCapture cap;
+    EXPECT_FALSE(Store::OpenFile(path_));
+    EXPECT_TRUE(cap.ContainsPart("Store: cannot open " + path_ + ": "));
+    Store::SetInt("a", 1);
+    EXPECT_TRUE(Store::Save());
+    EXPECT_EQ(Store::GetInt("a"), 1);
+    std::stringstream content;
+    content << std::ifstream(path_, std::ios::binary).rdbuf();
+    EXPECT_EQ(content.str(), junk);
+}
+
+TEST_F(StoreTest, DefaultPathFollowsTheDataHome) {
+    auto restore = [](const char* name, const char* old) {
+        if (old) setenv(name, old, 1);
+        else unsetenv(name);
+    };
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+    setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
+    EXPECT_EQ(Store::DefaultPath(), (dir_ / "xdg/plinkett/store.db").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "xdg/plinkett"));
+
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    setenv("HOME", (dir_ / "home").c_str(), 1);
+    EXPECT_EQ(Store::DefaultPath(), (dir_ / "home/.local/share/plinkett/store.db").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "home/.local/share/plinkett"));
+
+    restore("XDG_DATA_HOME", oldXdg ? savedXdg.c_str() : nullptr);
+    restore("HOME", oldHome ? savedHome.c_str() : nullptr);
+}
+
+// A child process saves over and over and is killed at an arbitrary moment, eight times over.
+// Each reopening must find the file readable, every save the child finished, and the keys of
+// one save together: never half of a save.
+TEST_F(StoreTest, KilledDuringSavesKeepsTheLastCompletedSave) {
+    int lastReported = 0;
+    for (int round = 0; round < 8; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Log::SetStderr(false);
+            if (!Store::OpenFile(path_)) _exit(2);
+            int n = Store::GetInt("counter", 0);
+            for (int i = 0; i < 20000; ++i) {
+                ++n;
+                Store::SetInt("counter", n);
+                Store::SetString("check", std::to_string(n));
+                Store::SetFloat("half", static_cast<float>(n) * 0.5f);
+                Store::SetString("slot" + std::to_string(n % 50), std::string(300, static_cast<char>('a' + n % 26)));
+                if (n % 7 == 0) Store::DeleteKey("slot" + std::to_string((n + 25) % 50));
+                if (!Store::Save()) _exit(3);
+                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(4);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        const int target = 40 + 13 * round;
+        int n = 0, got = 0;
+        while (got < target && read(fds[0], &n, sizeof n) == sizeof n) {
+            ++got;
+            lastReported = n;
+        }
+        usleep(static_cast<useconds_t>((round * 379) % 1500));  // lands at a different step of a save
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        while (read(fds[0], &n, sizeof n) == sizeof n) lastReported = n;  // reported before the kill
+        close(fds[0]);
+        ASSERT_EQ(got, target) << "the child stopped early, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ASSERT_TRUE(Store::OpenFile(path_));
+        const int counter = Store::GetInt("counter", -1);
+        EXPECT_GE(counter, lastReported);
+        EXPECT_LE(counter, lastReported + 1);  // at most the save that was under way
+        EXPECT_EQ(Store::GetString("check"), std::to_string(counter));
+        EXPECT_EQ(Store::GetFloat("half"), static_cast<float>(counter) * 0.5f);
+        EXPECT_EQ(Store::GetString("slot" + std::to_string(counter % 50)),
+                  std::string(300, static_cast<char>('a' + counter % 26)));
+        Store::Close();
+        lastReported = counter;
+    }
+}
+
+}  // namespace
