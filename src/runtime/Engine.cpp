@@ -23,6 +23,7 @@ struct Hook {
 struct EngineState {
     std::vector<Hook> hooks[static_cast<int>(Phase::Count)];
     int lastHookId = 0;
+    std::vector<std::function<void()>> resetHooks;
     int frames = 0;
     bool quitting = false;
     bool quitRequested = false;
@@ -124,6 +125,8 @@ int Engine::frameIndex() { return E().frames; }
 int Engine::AddHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), false); }
 int Engine::AddPersistentHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), true); }
 
+void Engine::AddResetHook(std::function<void()> fn) { E().resetHooks.push_back(std::move(fn)); }
+
 void Engine::RemoveHook(int id) {
     for (auto& list : E().hooks)
         list.erase(std::remove_if(list.begin(), list.end(), [id](const Hook& h) { return h.id == id; }), list.end());
@@ -149,6 +152,7 @@ void Engine::Reset() {
     MainThread::Clear();
     for (auto& list : E().hooks)
         list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.persistent; }), list.end());
+    for (auto& fn : E().resetHooks) fn();
     E().frames = 0;
     E().quitting = false;
     E().quitRequested = false;

@@ -50,6 +50,9 @@ public:
     // (hooks marked persistent stay), resets time. For tests and a clean shutdown.
     static void Reset();
     static int AddPersistentHook(Phase phase, std::function<void()> fn);
+    // Runtime systems with state of their own (tweens, physics, input) register their cleanup
+    // here once; Reset runs them after the objects are gone.
+    static void AddResetHook(std::function<void()> fn);
 };
 
 // Actions handed over to the main thread; any thread may post. Drained once per frame in the
