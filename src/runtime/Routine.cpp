@@ -255,6 +255,37 @@ bool Routine::Awaiter::await_suspend(Task::Handle h) {
 
 // --- awaitables ------------------------------------------------------------------------------
 
+struct Signal::State {
+    bool fired = false;
+    std::vector<std::weak_ptr<RoutineShared>> waiters;
+};
+
+Signal::Signal() : st_(std::make_shared<State>()) {}
+
+bool Signal::fired() const { return st_->fired; }
+
+void Signal::Fire() {
+    if (st_->fired) return;
+    st_->fired = true;
+    auto waiters = std::move(st_->waiters);
+    st_->waiters.clear();
+    for (auto& w : waiters) {
+        auto ws = w.lock();
+        if (!ws || ws->done || !ws->live || ws->live->wait != Wait::Routine) continue;
+        Resume(ws->live);
+    }
+}
+
+bool Signal::Awaiter::await_ready() const noexcept { return !st || st->fired; }
+
+bool Signal::Awaiter::await_suspend(Task::Handle h) {
+    if (!st || st->fired) return false;
+    RoutineState* s = StateOf(h);
+    s->wait = Wait::Routine;
+    st->waiters.push_back(SharedOf(s));
+    return true;
+}
+
 void WaitSeconds::await_suspend(Task::Handle h) const {
     SuspendOn(h, Wait::Scaled);
     StateOf(h)->until = detail::TimeInternal::scaledTime() + static_cast<double>(seconds);

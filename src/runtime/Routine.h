@@ -167,6 +167,27 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
+// A one-shot event that routines can await. Fire() resumes every waiter inside the call, so a
+// runtime system (a tween finishing, say) can wake a routine in the very frame it is done.
+// Awaiting a signal that has already fired spends no frame. Copies share one event.
+class Signal {
+public:
+    Signal();
+    void Fire();
+    bool fired() const;
+    struct State;
+    struct Awaiter {
+        std::shared_ptr<State> st;
+        bool await_ready() const noexcept;
+        bool await_suspend(Task::Handle h);
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() const { return Awaiter{st_}; }
+
+private:
+    std::shared_ptr<State> st_;
+};
+
 // --- the scheduler -----------------------------------------------------------------------
 class Routines {
 public:

@@ -300,3 +300,21 @@ TEST_F(RoutineTest, FrameOrderUpdateRoutinesLateEndQueueDestroy) {
     EXPECT_EQ(order, (std::vector<std::string>{"touch", "update", "routine", "tweens", "late", "eof", "queue",
                                                "destroy"}));
 }
+
+TEST_F(RoutineTest, SignalResumesWaitersInsideFireAndAfterwardsSpendsNoFrame) {
+    Signal sig;
+    std::vector<std::string> log;
+    auto waiter = [&](std::string name) -> Task {
+        co_await sig;
+        log.push_back(name + "@" + std::to_string(Time::frameCount()));
+    };
+    Frames(1);
+    Routines::Start(waiter("a"));
+    Routines::Start(waiter("b"));
+    Frames(2);
+    EXPECT_TRUE(log.empty());
+    sig.Fire();
+    EXPECT_EQ(log, (std::vector<std::string>{"a@3", "b@3"}));
+    Routines::Start(waiter("late"));
+    EXPECT_EQ(log.back(), "late@3");
+}

@@ -1,0 +1,45 @@
+// Runs the real game binary headless, as a player's machine or CI would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult Run(const std::string& args) {
+    RunResult r;
+    std::string cmd = std::string(PLK_GAME_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(HeadlessRun, RunsTheRequestedFramesAndExitsCleanly) {
+    auto dir = std::filesystem::temp_directory_path() / ("plk-app-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    RunResult r = Run("--headless --frames 30 --store " + (dir / "store.db").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "store.db"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, RejectsAnUnknownOption) {
+    RunResult r = Run("--headless --no-such-option");
+    EXPECT_NE(r.exitCode, 0);
+}
