@@ -15,7 +15,7 @@ struct RunResult {
     std::string output;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunGame(const std::string& args) {
     RunResult r;
     std::string cmd = std::string(PLK_GAME_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
@@ -33,13 +33,13 @@ RunResult Run(const std::string& args) {
 TEST(HeadlessRun, RunsTheRequestedFramesAndExitsCleanly) {
     auto dir = std::filesystem::temp_directory_path() / ("plk-app-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    RunResult r = Run("--headless --frames 30 --store " + (dir / "store.db").string());
+    RunResult r = RunGame("--headless --frames 30 --store " + (dir / "store.db").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "store.db"));
     std::filesystem::remove_all(dir);
 }
 
 TEST(HeadlessRun, RejectsAnUnknownOption) {
-    RunResult r = Run("--headless --no-such-option");
+    RunResult r = RunGame("--headless --no-such-option");
     EXPECT_NE(r.exitCode, 0);
 }
