@@ -114,9 +114,11 @@ void VHTool::ExecuteForEachRandomIndex(int32_t beginIndex, int32_t endIndex, con
     }
 }
 
-int32_t VHTool::GetUniqueIndex(int32_t max) {
+int32_t VHTool::GetUniqueIndex(int32_t max) { return UniqueIndexOf(Vornhale::Profile::ADID(), max); }
+
+int32_t VHTool::UniqueIndexOf(const std::string& advertisingId, int32_t max) {
     uint32_t sum = 0;  // wraps like a 32-bit integer would for an absurdly long id
-    for (char c : ToAscii(Vornhale::Profile::ADID())) sum += static_cast<unsigned char>(c);
+    for (char c : ToAscii(advertisingId)) sum += static_cast<unsigned char>(c);
     const auto s = static_cast<int32_t>(sum);
     if (max == 0) return s;
     if (max == -1) return 0;

@@ -2,6 +2,7 @@
 // The common library's small static tools: screen metrics, random numbers and colour packing.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "runtime/Math.h"
 
@@ -33,6 +34,8 @@ public:
     // A stable per-install number from the advertiser id: the sum of its ASCII bytes, mod max
     // (the bare sum for 0, 0 for -1).
     static int32_t GetUniqueIndex(int32_t max);
+    // The same rule for a given advertising id.
+    static int32_t UniqueIndexOf(const std::string& advertisingId, int32_t max);
 
     // --- Colours, packed as ARGB (a in the top byte).
     static uint32_t ColorToUInt(rt::Color32 color);

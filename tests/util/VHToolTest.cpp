@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "ProfileStub.h"
+#include "core/Profile.h"
+#include "runtime/Store.h"
 #include "runtime/Log.h"
 #include "runtime/Screen.h"
 #include "runtime/Time.h"
@@ -30,7 +31,6 @@ protected:
         rt::Screen::Reset();
         VHTool::SetSeed(0);
         VHTool::SetUseSeed(false);
-        plk_test::SetAdid("");
         rt::Calendar::UseSystem();
     }
 };
@@ -140,10 +140,17 @@ TEST_F(VHToolTest, UniqueIndexFromAdvertiserIdBytes) {
         {"\xC3\xA9", 0, 63},  // one character outside ASCII counts as '?'
         {"a\xFF", 0, 97 + 63},
     };
-    for (const auto& c : cases) {
-        plk_test::SetAdid(c.adid);
-        EXPECT_EQ(VHTool::GetUniqueIndex(c.max), c.want) << c.adid << " " << c.max;
-    }
+    for (const auto& c : cases) EXPECT_EQ(VHTool::UniqueIndexOf(c.adid, c.max), c.want) << c.adid << " " << c.max;
+}
+
+TEST_F(VHToolTest, UniqueIndexReadsTheProfilesAdvertisingId) {
+    rt::Store::OpenMemory();
+    rt::Store::SetString("DeviceUniqueId", "abc");
+    Vornhale::Profile::Reset();
+    EXPECT_EQ(Vornhale::Profile::ADID(), "abc");
+    EXPECT_EQ(VHTool::GetUniqueIndex(30), 24);
+    Vornhale::Profile::Reset();
+    rt::Store::Close();
 }
 
 TEST_F(VHToolTest, UnreportedDpiFallsBackWithALogLine) {
