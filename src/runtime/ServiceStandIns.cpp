@@ -1,0 +1,28 @@
+#include "runtime/ServiceStandIns.h"
+
+#include "runtime/AdMediation.h"
+#include "runtime/AnalyticsSink.h"
+#include "runtime/AppOpenAds.h"
+#include "runtime/AttributionSink.h"
+#include "runtime/RemoteConfigService.h"
+#include "runtime/Resources.h"
+
+namespace rt {
+
+void ServiceStandIns::ConfigureFromResources() {
+    AdMediation::Configure(Resources::LoadSettings("AdMediationStandIn"));
+    AppOpenAds::Configure(Resources::LoadSettings("AppOpenAdsStandIn"));
+    AnalyticsSink::Configure(Resources::LoadSettings("AnalyticsSink"));
+    AttributionSink::Configure(Resources::LoadSettings("AttributionSink"));
+    RemoteConfigService::Configure(Resources::LoadSettings("RemoteConfigService"));
+}
+
+void ServiceStandIns::Reset() {
+    AdMediation::Reset();
+    AppOpenAds::Reset();
+    AnalyticsSink::Reset();
+    AttributionSink::Reset();
+    RemoteConfigService::Reset();
+}
+
+}  // namespace rt
