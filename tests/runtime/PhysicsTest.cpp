@@ -1,0 +1,252 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/BoxCollider.h"
+#include "runtime/Collider2D.h"
+#include "runtime/Physics.h"
+#include "support/EngineFixture.h"
+
+using namespace rt;
+
+namespace {
+
+class PhysicsTest : public plk::test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Physics::Reset();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Physics::Reset();
+    }
+    static Ref<BoxCollider> Box(const std::string& name, Vec3 pos, Vec3 size = {1, 1, 1}, int layer = 0,
+                                const Ref<GameObject>& parent = {}) {
+        auto go = GameObject::Create(name, parent);
+        go->transform().SetPosition(pos);
+        go->SetLayer(layer);
+        return go->AddComponent<BoxCollider>(size);
+    }
+    // Straight into the screen, from z = -10.
+    static Ray Forward(float x = 0, float y = 0) { return Ray({x, y, -10}, {0, 0, 1}); }
+    static std::string FirstName(const Ray& r, float maxDistance = Physics::kInfinity,
+                                 int mask = Physics::kDefaultRaycastLayers) {
+        auto hit = Physics::Raycast(r, maxDistance, mask);
+        return hit ? hit->gameObject()->name() : "none";
+    }
+    static std::vector<std::string> AllNames(const Ray& r, int mask = Physics::kAllLayers) {
+        std::vector<std::string> out;
+        for (auto& h : Physics::RaycastAll(r, Physics::kInfinity, mask)) out.push_back(h.gameObject()->name());
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, LayerMaskSelectsByTheObjectsLayer) {
+    Box("L5", {0, 0, 1}, {1, 1, 1}, 5);
+    Box("L0", {0, 0, 2}, {1, 1, 1}, 0);
+    Box("Ignore", {0, 0, 3}, {1, 1, 1}, Physics::kIgnoreRaycastLayer);
+    struct Case {
+        int mask;
+        const char* first;
+    } cases[] = {
+        {Physics::kAllLayers, "L5"},   {1 << 0, "L0"}, {Physics::kDefaultRaycastLayers, "L5"},
+        {1 << Physics::kIgnoreRaycastLayer, "Ignore"}, {0, "none"}, {~(1 << 5), "L0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FirstName(Forward(), Physics::kInfinity, c.mask), c.first) << c.mask;
+    // The default mask leaves the "Ignore Raycast" layer out of every hit list too.
+    std::vector<std::string> names;
+    for (auto& h : Physics::RaycastAll(Forward())) names.push_back(h.gameObject()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"L5", "L0"}));
+}
+
+TEST_F(PhysicsTest, MaximumDistanceIsInclusiveAndTheHitDescribesTheEnteredFace) {
+    Box("Far", {0, 0, 5});
+    const Ray r({0.2f, 0.1f, 0}, {0, 0, 1});
+    EXPECT_FALSE(Physics::Raycast(r, 4.49f));
+    auto hit = Physics::Raycast(r, 4.5f);
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->distance, 4.5f);
+    EXPECT_EQ(hit->point, (Vec3{0.2f, 0.1f, 4.5f}));
+    EXPECT_EQ(hit->normal, (Vec3{0, 0, -1}));
+    EXPECT_TRUE(Physics::RaycastAll(r, 4.49f).empty());
+    EXPECT_FALSE(Physics::Raycast(r, -1));
+    EXPECT_FALSE(Physics::Raycast(r, NAN));
+}
+
+TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotHit) {
+    auto parent = GameObject::Create("Parent");
+    auto box = Box("Child", {0, 0, 0}, {1, 1, 1}, 0, parent);
+    Box("Behind", {0, 0, 4});
+    EXPECT_EQ(FirstName(Forward()), "Child");
+
+    box->SetEnabled(false);
+    EXPECT_EQ(FirstName(Forward()), "Behind");
+    EXPECT_FALSE(box->Raycast(Forward()));
+    box->SetEnabled(true);
+    EXPECT_EQ(FirstName(Forward()), "Child");
+
+    parent->SetActive(false);
+    EXPECT_EQ(FirstName(Forward()), "Behind");
+    parent->SetActive(true);
+    EXPECT_EQ(FirstName(Forward()), "Child");
+
+    Destroy(parent);  // deferred: still hit until the end of the frame
+    EXPECT_EQ(FirstName(Forward()), "Child");
+    Frames(1);
+    EXPECT_EQ(FirstName(Forward()), "Behind");
+    EXPECT_EQ(Physics::colliderCount(), 1u);
+}
+
+TEST_F(PhysicsTest, AllHitsAreSortedNearestFirstAndTiesKeepEnableOrder) {
+    Box("Z5", {0, 0, 5});
+    Box("Z1", {0, 0, 1});
+    Box("Z3", {0, 0, 3});
+    Box("Z3b", {0, 0, 3});
+    Box("Aside", {5, 0, 0});
+    auto hits = Physics::RaycastAll(Forward());
+    std::vector<std::string> names;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        names.push_back(hits[i].gameObject()->name());
+        if (i > 0) {
+            EXPECT_LE(hits[i - 1].distance, hits[i].distance);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Z1", "Z3", "Z3b", "Z5"}));
+    EXPECT_EQ(FirstName(Forward()), "Z1");
+
+    // The buffer form reuses the caller's vector and gives the same list.
+    std::vector<RaycastHit> buffer(7);
+    EXPECT_EQ(Physics::RaycastAll(Forward(), buffer), 4u);
+    EXPECT_EQ(buffer[2].gameObject()->name(), "Z3b");
+}
+
+TEST_F(PhysicsTest, WorldTransformOfTheObjectAndItsParentsPlacesTheBox) {
+    auto parent = GameObject::Create("Parent");
+    parent->transform().SetLocalScale({4, 1, 1});
+    parent->transform().SetPosition({10, 0, 0});
+    auto box = Box("Wide", {10, 0, 0}, {1, 1, 1}, 0, parent);  // local position 0
+    box->SetCenter({0.25f, 0, 0});  // local: world x 10 + 4 * (0.25 +- 0.5) = 9 .. 13
+    EXPECT_EQ(FirstName(Forward(12.9f)), "Wide");
+    EXPECT_EQ(FirstName(Forward(9.1f)), "Wide");
+    EXPECT_EQ(FirstName(Forward(8.9f)), "none");
+    EXPECT_EQ(FirstName(Forward(13.1f)), "none");
+
+    // Moving the parent is seen by the next cast.
+    parent->transform().SetPosition({0, 0, 0});
+    EXPECT_EQ(FirstName(Forward(12.9f)), "none");
+    EXPECT_EQ(FirstName(Forward(2.9f)), "Wide");
+
+    // Rotation: a thin bar turned 45 degrees in front covers (0.6, 0.6) but not (0.4, -0.4).
+    auto bar = Box("Bar", {0, 0, -5}, {3, 0.2f, 1});
+    bar->transform().SetLocalEulerAngles({0, 0, 45});
+    EXPECT_EQ(FirstName(Forward(0.6f, 0.6f)), "Bar");
+    EXPECT_EQ(FirstName(Forward(0.4f, -0.4f)), "Wide");
+    const Bounds b = bar->bounds();
+    EXPECT_NEAR(b.extents.x, (1.5f + 0.1f) * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(b.center.z, -5.f, 1e-5f);
+
+    // Re-parenting under a moved parent moves the box with it.
+    auto holder = GameObject::Create("Holder");
+    holder->transform().SetPosition({50, 0, 0});
+    bar->gameObject().SetParent(holder, false);
+    EXPECT_EQ(FirstName(Forward(50.6f, 0.6f)), "Bar");
+}
+
+TEST_F(PhysicsTest, ButtonsSharingParentsFollowEveryAncestor) {
+    auto screen = GameObject::Create("Screen");
+    auto panel = GameObject::Create("Panel", screen);
+    auto a = Box("A", {0, 0, 0}, {1, 1, 1}, 0, panel);
+    auto b = Box("B", {3, 0, 0}, {1, 1, 1}, 0, panel);
+    EXPECT_EQ(FirstName(Forward(0, 0)), "A");
+    EXPECT_EQ(FirstName(Forward(3, 0)), "B");
+
+    screen->transform().SetPosition({0, 10, 0});  // the grandparent moves both
+    EXPECT_EQ(FirstName(Forward(0, 0)), "none");
+    EXPECT_EQ(FirstName(Forward(3, 10)), "B");
+    EXPECT_EQ(FirstName(Forward(0, 10)), "A");
+
+    panel->transform().SetLocalScale({2, 2, 2});  // the panel grows: A now spans -1..1
+    EXPECT_EQ(FirstName(Forward(0.9f, 10)), "A");
+    EXPECT_EQ(FirstName(Forward(6, 10)), "B");
+
+    // A leaves the panel for the scene root, keeping its world place; then the old parents go.
+    a->gameObject().SetParent({});
+    EXPECT_EQ(FirstName(Forward(0.9f, 10)), "A");
+    DestroyImmediate(screen);
+    EXPECT_EQ(FirstName(Forward(6, 10)), "none");
+    EXPECT_EQ(FirstName(Forward(0.9f, 10)), "A");
+    EXPECT_EQ(Physics::colliderCount(), 1u);
+}
+
+TEST_F(PhysicsTest, RaysStartingInsideOrPointingAwayMissAndBadRaysFindNothing) {
+    Box("Big", {0, 0, 0}, {4, 4, 4});
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1})));
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, -10}, {0, 0, -1})));
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, -10}, {0, 0, 0})));
+    EXPECT_FALSE(Physics::Raycast(Ray({NAN, 0, -10}, {0, 0, 1})));
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, -10}, {0, INFINITY, 1})));
+    EXPECT_TRUE(Physics::Raycast(Ray({0, 0, -10}, {0, 0, 3})));  // any length of direction
+}
+
+TEST_F(PhysicsTest, FlattenedObjectsAreStillHitOnTheirPlane) {
+    auto box = Box("Flat", {0, 0, 2});
+    box->transform().SetLocalScale({1, 1, 0});
+    auto hit = Physics::Raycast(Forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 12.f, 1e-4f);
+    box->SetSize({1, 1, 0});
+    box->transform().SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(Physics::Raycast(Forward()));
+}
+
+TEST_F(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
+    auto trigger = Box("Trigger", {0, 0, 0});
+    trigger->SetIsTrigger(true);
+    Box("Solid", {0, 0, 3});
+    EXPECT_EQ(FirstName(Forward()), "Trigger");
+    Physics::SetQueriesHitTriggers(false);
+    EXPECT_EQ(FirstName(Forward()), "Solid");
+    EXPECT_EQ(AllNames(Forward()), (std::vector<std::string>{"Solid"}));
+}
+
+TEST_F(PhysicsTest, OwnColliderCastIgnoresOthersAndLayers) {
+    auto front = Box("Front", {0, 0, 0});
+    auto back = Box("Back", {0, 0, 5}, {1, 1, 1}, Physics::kIgnoreRaycastLayer);
+    auto hit = back->Raycast(Forward(), 100000000.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, Ref<Collider>(back));
+    EXPECT_FLOAT_EQ(hit->distance, 14.5f);
+    // "Anything in front?" check with a distance just short of the button.
+    EXPECT_EQ(FirstName(Forward(), hit->distance - 0.01f, Physics::kAllLayers), "Front");
+    front->SetEnabled(false);
+    EXPECT_EQ(FirstName(Forward(), hit->distance - 0.01f, Physics::kAllLayers), "none");
+}
+
+TEST_F(PhysicsTest, HitsCarryTheObjectAndItsTag) {
+    auto area = Box("PlayArea", {0, 0, 0}, {10, 10, 0.1f});
+    area->gameObject().SetTag("_PlayTouchArea");
+    auto hits = Physics::RaycastAll(Forward(1, 1));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(hits[0].gameObject()->CompareTag("_PlayTouchArea"));
+    EXPECT_EQ(hits[0].transform(), &area->transform());
+    DestroyImmediate(area->gameObjectRef());
+    EXPECT_EQ(hits[0].gameObject(), nullptr);  // a kept hit reads as none once its collider is gone
+}
+
+TEST_F(PhysicsTest, CircleCollidersAreTwoDimensionalAndOutsideThreeDimensionalCasts) {
+    auto go = GameObject::Create("Bubble");
+    go->transform().SetPosition({1, 1, 0});
+    go->transform().SetLocalScale({2, 2, 1});
+    auto circle = go->AddComponent<CircleCollider2D>(0.5f);
+    EXPECT_FLOAT_EQ(circle->worldRadius(), 1.f);
+    EXPECT_TRUE(circle->OverlapPoint({1.9f, 1}));
+    EXPECT_FALSE(circle->OverlapPoint({2.1f, 1}));
+    EXPECT_FALSE(Physics::Raycast(Forward(1, 1)));
+    circle->SetEnabled(false);
+    EXPECT_FALSE(circle->OverlapPoint({1, 1}));
+    circle->SetRadius(-3);
+    EXPECT_EQ(circle->radius(), 0.f);
+}
