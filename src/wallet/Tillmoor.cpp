@@ -1,0 +1,41 @@
+#include "wallet/Tillmoor.h"
+
+#include <optional>
+#include <string>
+
+#include "core/Profile.h"
+#include "platform/NativeInterface.h"
+#include "runtime/Store.h"
+#include "wallet/Wallet.h"
+
+namespace Vornhale::Store {
+
+namespace {
+
+std::optional<bool>& Cached() {
+    static std::optional<bool> flag;
+    return flag;
+}
+
+std::string Key() { return NativeInterface::GetBundleIdentifier() + ".isRich"; }
+
+}  // namespace
+
+bool Tillmoor::IsRich() {
+    auto& flag = Cached();
+    if (!flag) flag = rt::Store::GetString(Key(), "") == "yes";
+    if (!*flag && Wallet::hasNonConsumable()) {
+        flag = true;
+        rt::Store::SetString(Key(), "yes");
+    }
+    return *flag || Profile::IsIapWhale();
+}
+
+void Tillmoor::SetIsRich(bool rich) {
+    Cached() = rich;
+    rt::Store::SetString(Key(), rich ? "yes" : "no");
+}
+
+void Tillmoor::Reset() { Cached().reset(); }
+
+}  // namespace Vornhale::Store
