@@ -617,7 +617,8 @@ TEST_F(AdManagerTest, ShippedSettingsRunTheGamesFlowsWithTheStandIns) {
     EXPECT_TRUE(scene.androidSetting.IsUseApplovin);
     EXPECT_GT(scene.androidSetting.MaxClickFull, 0);
     EXPECT_GT(scene.androidSetting.MaxClickVideo, 0);
-    EXPECT_TRUE(analytics.IsUseDebug);
+    // Players get a quiet log; --debug-log turns it on for a run.
+    EXPECT_FALSE(analytics.IsUseDebug);
 
     rt::GameObject::Create("LogEventManager")->AddComponent<API::LogEvent::LogEventManager>(analytics);
     auto m = AddAdManager(scene);

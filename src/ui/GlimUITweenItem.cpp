@@ -1,0 +1,85 @@
+#include "ui/GlimUITweenItem.h"
+
+#include "ui/GlimUIManager.h"
+
+void GlimUITweenItem::Awake() { onUpScale = transform().localScale(); }
+
+void GlimUITweenItem::OnEnable() {
+    if (GlimUIItem* item = uiItem.get()) {
+        subscribed_ = uiItem;
+        downId_ = item->OnDown.Add([this] { ButtonDown(); });
+        if (canButtonBeHeldDown) {
+            upOnRelease_ = useOnReleaseInsteadOfOnUp_;
+            upId_ = (upOnRelease_ ? item->OnRelease : item->OnUp).Add([this] { ButtonUp(); });
+        }
+    }
+    internalTweenInProgress_ = false;
+    tweenTimeElapsed_ = 0;
+    transform().SetLocalScale(onUpScale);
+}
+
+void GlimUITweenItem::OnDisable() {
+    if (GlimUIItem* item = subscribed_.get()) {
+        item->OnDown.Remove(downId_);
+        (upOnRelease_ ? item->OnRelease : item->OnUp).Remove(upId_);
+    }
+    subscribed_.reset();
+    downId_ = upId_ = 0;
+}
+
+void GlimUITweenItem::StartScale() {
+    if (internalTweenInProgress_) return;  // the running one takes the new path
+    internalTweenInProgress_ = true;
+    if (!StartCoroutine(ScaleRoutine())) internalTweenInProgress_ = false;
+}
+
+void GlimUITweenItem::ButtonDown() {
+    if (tweenDuration > 0) {
+        transform().SetLocalScale(onUpScale);
+        tweenTargetScale_ = onDownScale;
+        tweenStartingScale_ = transform().localScale();
+        StartScale();
+    } else {
+        transform().SetLocalScale(onDownScale);
+    }
+}
+
+void GlimUITweenItem::ButtonUp() {
+    if (tweenDuration > 0) {
+        tweenTargetScale_ = onUpScale;
+        tweenStartingScale_ = transform().localScale();
+        StartScale();
+    } else {
+        transform().SetLocalScale(onUpScale);
+    }
+}
+
+void GlimUITweenItem::ApplyColliderRate() {
+    GlimUIItem* item = uiItem.get();
+    const float x = transform().localScale().x;
+    if (item && x != 0) item->SetColliderSize(onUpScale.x / x);
+}
+
+rt::Task GlimUITweenItem::ScaleRoutine() {
+    tweenTimeElapsed_ = 0;
+    while (tweenTimeElapsed_ < tweenDuration) {
+        const float f = rt::mathf::Clamp01(tweenTimeElapsed_ / tweenDuration);
+        transform().SetLocalScale(tweenStartingScale_ + (tweenTargetScale_ - tweenStartingScale_) * f);
+        ApplyColliderRate();
+        co_await rt::NextFrame{};
+        tweenTimeElapsed_ += GlimUIManager::UIDeltaTime();
+    }
+    transform().SetLocalScale(tweenTargetScale_);
+    ApplyColliderRate();
+    internalTweenInProgress_ = false;
+    if (!canButtonBeHeldDown) {
+        // Grows back as soon as the shrinking ends, whether or not the finger is still down.
+        if (tweenDuration > 0) {
+            tweenTargetScale_ = onUpScale;
+            tweenStartingScale_ = transform().localScale();
+            StartScale();
+        } else {
+            transform().SetLocalScale(onUpScale);
+        }
+    }
+}

@@ -1,0 +1,120 @@
+// The transition kinds on their own, and the screen fader's veil.
+#include <gmock/gmock.h>
+
+#include "SceneTestKit.h"
+#include "runtime/Screen.h"
+#include "scene/GUISceneFader.h"
+#include "util/TaskManager.h"
+
+using namespace scene_test;
+
+namespace {
+
+class TransitionTest : public SceneTest {
+protected:
+    void TearDown() override {
+        SpotlightTransitionBase::SetOverlay({}, {});
+        SceneTest::TearDown();
+    }
+    // Frames until the routine has ended (at most `limit`).
+    static int FramesUntilDone(const rt::Routine& r, int limit = 200) {
+        int n = 0;
+        while (!r.done() && n < limit) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    }
+    static float FaderAlpha() {
+        auto f = rt::FindObjectOfType<GUISceneFader>();
+        return f ? f->fadeColor.a : -1;
+    }
+};
+
+TEST_F(TransitionTest, DurationsOfEachKind) {
+    struct Case {
+        const char* name;
+        float duration;
+        int frames;  // frames until the half has ended
+    };
+    const Case cases[] = {
+        {"Delay", 0.3f, 18},  {"Delay", 0, 0},          {"Delay", -1, 0},
+        {"Interstitial", 5, 1}, {"Interstitial", 0, 1}, {"Fade", 0, 1},
+        {"Fade", 0.5f, 30},   {"Custom", 0.3f, 18},
+    };
+    for (const Case& c : cases) {
+        auto t = Scene::FindTransition(c.name);
+        ASSERT_TRUE(t) << c.name;
+        rt::Routine out = TaskManager::StartRoutine(t->CoTransitionOut(c.duration));
+        EXPECT_EQ(FramesUntilDone(out), c.frames) << c.name << " out " << c.duration;
+    }
+}
+
+TEST_F(TransitionTest, FadeOutEndsFullyBlackAndFadeInClearsIt) {
+    auto fade = Scene::FindTransition("Fade");
+    rt::Routine out = TaskManager::StartRoutine(fade->CoTransitionOut(0.5f));
+    Frames(15);
+    EXPECT_GT(FaderAlpha(), 0.3f);
+    EXPECT_LT(FaderAlpha(), 1.0f);
+    FramesUntilDone(out);
+    EXPECT_FLOAT_EQ(FaderAlpha(), 1.0f);
+    rt::Routine in = TaskManager::StartRoutine(fade->CoTransitionIn(0.5f));
+    FramesUntilDone(in);
+    EXPECT_FLOAT_EQ(FaderAlpha(), 0.0f);
+    EXPECT_FALSE(rt::FindObjectOfType<GUISceneFader>()->CurrentVeil());
+}
+
+TEST_F(TransitionTest, FaderThatNeverFadedDrawsBlackAtAThirdOverTheWholeScreen) {
+    auto go = rt::GameObject::Create("fader");
+    auto fader = go->AddComponent<GUISceneFader>();
+    Frames(1);
+    auto veil = fader->CurrentVeil();
+    ASSERT_TRUE(veil);
+    EXPECT_EQ(veil->color, (rt::Color{0, 0, 0, 0.3f}));
+    EXPECT_EQ(veil->depth, -1000);
+    const auto w = static_cast<float>(rt::Screen::width()), h = static_cast<float>(rt::Screen::height());
+    EXPECT_EQ(veil->rect, (rt::Rect{-10, -10, w + 10, h + 10}));
+    ASSERT_TRUE(fader->background());
+    EXPECT_EQ(fader->background()->width(), 32);
+    EXPECT_EQ(fader->background()->GetPixel(31, 31), rt::Color::Black());
+}
+
+TEST_F(TransitionTest, CustomOpensTheSpotlightAfterAFifthOfASecond) {
+    std::vector<std::string> calls;
+    SpotlightTransitionBase::SetOverlay(
+        [&](float s, const std::string& mode) { calls.push_back("show " + mode + " @" + std::to_string(rt::Time::frameCount()) + " " + std::to_string(s)); },
+        [&](float s, const std::string& mode) { calls.push_back("hide " + mode + " @" + std::to_string(rt::Time::frameCount()) + " " + std::to_string(s)); });
+    auto custom = Scene::FindTransition("Custom");
+    TaskManager::StartRoutine(custom->CoTransitionOut(0.3f));
+    Frames(20);
+    rt::Routine in = TaskManager::StartRoutine(custom->CoTransitionIn(0.3f));
+    EXPECT_EQ(FramesUntilDone(in), 30);
+    EXPECT_EQ(calls, (std::vector<std::string>{"show Custom @0 0.300000", "hide Custom @32 0.300000"}));
+}
+
+// The fade is what a paying player sees with "Fade" configured: the new scene enters in the
+// frame the veil has closed.
+TEST_F(TransitionTest, FadeChangeCoversTheScreenBetweenTheHalves) {
+    LoadScreens(Standard());
+    Scene::SetTransitionName("Fade");
+    Scene::SetSceneChangeTime(1);
+    Scene::ChangeTo("A");
+    Frames(40);
+    Timeline().clear();
+    Scene::ChangeTo("B");
+    float before = 0;
+    for (int i = 0; i < 29; ++i) {
+        Frames(1);
+        before = FaderAlpha();
+    }
+    EXPECT_GT(before, 0.99f);
+    EXPECT_EQ(FrameOf("B.DoDataExchange"), -1);
+    Frames(1);
+    EXPECT_EQ(FrameOf("A.OnLeaveScene"), 70);
+    EXPECT_EQ(FrameOf("B.DoDataExchange"), 70);
+    Frames(31);
+    EXPECT_FLOAT_EQ(FaderAlpha(), 0.0f);
+    EXPECT_EQ(FrameOf("B.OnDidEnterScene"), 100);
+}
+
+}  // namespace
