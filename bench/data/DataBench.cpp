@@ -1,0 +1,134 @@
+// Decoding a large data set with the game's reader against the protoc-generated parser of the
+// shipped schema on the same bytes, and the whole start-up load of the shipped data sets
+// against reading their bytes alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/BinaryFormat.h"
+#include "data/DataContainer.h"
+#include "data/DataSetLoader.h"
+#include "level_data_pb.pb.h"
+#include "runtime/Log.h"
+#include "runtime/Resources.h"
+#include "runtime/Store.h"
+
+namespace {
+
+// 100 packages x 20 levels x 120 bubbles, the shape of a real set: boards of mixed colours and
+// kinds, rules with colours and star scores, and keys on every holder.
+const std::string& LargeSet() {
+    static const std::string bytes = [] {
+        uint32_t state = 12345;
+        auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) & 0x7FFF;
+        };
+        Data::Root root;
+        root.userdata->key = "userdata";
+        root.packages.emplace();
+        for (int p = 0; p < 100; ++p) {
+            auto package = std::make_shared<Data::Package>();
+            package->name = "E" + std::to_string(p + 1);
+            package->key = "packages." + *package->name;
+            package->levelCount = 20;
+            package->levels.emplace();
+            for (int l = 0; l < 20; ++l) {
+                auto level = std::make_shared<Data::Level>();
+                level->key = *package->key + ".levels." + std::to_string(l);
+                level->author = "plk-gen";
+                level->index = p * 20 + l + 1;
+                level->num = l;
+                level->d = 1 + l % 5;
+                level->bubbles.emplace();
+                for (int b = 0; b < 120; ++b) {
+                    auto bubble = std::make_shared<Data::Bubble>();
+                    bubble->x = b % 11;
+                    bubble->y = b / 11;
+                    bubble->c = static_cast<int32_t>(next() % 6);
+                    bubble->t = next() % 10 == 0 ? static_cast<int32_t>(next() % 32) : 0;
+                    level->bubbles->push_back(std::move(bubble));
+                }
+                level->boardCondition->color = std::vector<int32_t>{0, 1, 2, 3, 4};
+                level->boardCondition->starScore = std::vector<int32_t>{1200, 1680, 2160};
+                level->boardCondition->moveCount = 30 + l;
+                package->levels->push_back(std::move(level));
+            }
+            root.packages->push_back(std::move(package));
+        }
+        return Data::BinaryWriter::Encode(root);
+    }();
+    return bytes;
+}
+
+void BM_Decode_HandWrittenReader(benchmark::State& state) {
+    const std::string& bytes = LargeSet();
+    const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    for (auto _ : state) {
+        auto tree = Data::BinaryReader::DecodeRoot(span);
+        if (!tree) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(tree);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Decode_HandWrittenReader)->Unit(benchmark::kMillisecond);
+
+// Baseline: the generated parser into a fresh message, as the game's reader builds a fresh tree.
+void BM_Decode_GeneratedParser(benchmark::State& state) {
+    const std::string& bytes = LargeSet();
+    for (auto _ : state) {
+        auto message = std::make_unique<DataPb::Root>();
+        if (!message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Decode_GeneratedParser)->Unit(benchmark::kMillisecond);
+
+// For reference: the generated parser reusing one message's allocations from run to run.
+void BM_Decode_GeneratedParserReused(benchmark::State& state) {
+    const std::string& bytes = LargeSet();
+    DataPb::Root message;
+    for (auto _ : state) {
+        if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Decode_GeneratedParserReused)->Unit(benchmark::kMillisecond);
+
+void UseShippedSets() {
+    rt::Log::SetEnabled(false);
+    rt::Resources::SetRoots({PLK_BENCH_RESOURCES});
+    rt::Store::OpenMemory();
+    rt::Store::SetString("DataSet", "pavokB");
+    DataSetLoader::OnMergeLevels.Clear();
+    DataSetLoader::OnMergeLevels.Add(&DataSetLoader::MergeLevels);
+}
+
+// The start-up load: the set and the master decoded, the set's levels merged into the master.
+void BM_Load_DataSetLoader(benchmark::State& state) {
+    UseShippedSets();
+    for (auto _ : state) {
+        if (!DataSetLoader::Load()) state.SkipWithError("load failed");
+    }
+    DataContainer::SetData(nullptr);
+}
+BENCHMARK(BM_Load_DataSetLoader)->Unit(benchmark::kMillisecond);
+
+// Baseline: only reading the two resources' bytes.
+void BM_Load_ReadBytesOnly(benchmark::State& state) {
+    UseShippedSets();
+    for (auto _ : state) {
+        auto set = rt::Resources::LoadBytes("Data.Root.pavokB.bin");
+        auto master = rt::Resources::LoadBytes("Data.Root.MASTER.bin");
+        if (!set || !master) state.SkipWithError("resources missing");
+        benchmark::DoNotOptimize(set);
+        benchmark::DoNotOptimize(master);
+    }
+}
+BENCHMARK(BM_Load_ReadBytesOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

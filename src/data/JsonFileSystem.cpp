@@ -1,0 +1,135 @@
+#include "data/JsonFileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/DataContainer.h"
+#include "runtime/Log.h"
+#include "runtime/Resources.h"
+#include "runtime/Store.h"
+
+namespace {
+
+std::shared_ptr<IJsonFileSystem>& Installed() {
+    static std::shared_ptr<IJsonFileSystem> fs;
+    return fs;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "Could not find file '" + file + "'.";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        if (error) *error = "Could not read file '" + file + "'.";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+bool JsonFileSystem::HasVaileFileSystem() { return Installed() != nullptr; }
+
+void JsonFileSystem::SetFileSystem(std::shared_ptr<IJsonFileSystem> fs) { Installed() = std::move(fs); }
+
+std::shared_ptr<IJsonFileSystem> JsonFileSystem::Get() {
+    if (!Installed()) Installed() = std::make_shared<ResourceFileSystem>();
+    return Installed();
+}
+
+std::optional<std::string> JsonFileSystem::Read(const std::string& path, std::string* error) {
+    return Get()->Read(path, error);
+}
+
+bool JsonFileSystem::Write(const std::string& path, const std::string& content) { return Get()->Write(path, content); }
+
+std::string JsonFileSystem::LoadContext(const std::string& key) { return Get()->LoadContext(key); }
+
+void JsonFileSystem::SaveContext(const std::string& key, const std::string& content) {
+    Get()->SaveContext(key, content);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string ResourceFileSystem::subPath;
+
+std::optional<std::string> ResourceFileSystem::Read(const std::string& path, std::string* error) {
+    if (!rt::Resources::IsSafeName(path) || (!subPath.empty() && !rt::Resources::IsSafeName(subPath))) {
+        if (error) *error = "Refused file name '" + path + "'.";
+        return std::nullopt;
+    }
+    return ReadWholeFile(DataContainer::DataFolder() + "/Data/text/" + subPath + "/" + path + ".txt", error);
+}
+
+bool ResourceFileSystem::Write(const std::string& path, const std::string&) {
+    rt::Log::Error("ResourceFileSystem.Write is not implemented while writing " + path);
+    return false;
+}
+
+std::string ResourceFileSystem::LoadContext(const std::string& key) { return rt::Store::GetString(key, ""); }
+
+void ResourceFileSystem::SaveContext(const std::string& key, const std::string& content) {
+    rt::Store::SetString(key, content);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string FolderFileSystem::FilePath(const std::string& path) const {
+    const std::string& sub = ResourceFileSystem::subPath;
+    if (!rt::Resources::IsSafeName(path) || (!sub.empty() && !rt::Resources::IsSafeName(sub))) return {};
+    std::string file = root_;
+    if (!sub.empty()) file += "/" + sub;
+    return file + "/" + path + ".txt";
+}
+
+std::optional<std::string> FolderFileSystem::Read(const std::string& path, std::string* error) {
+    const std::string file = FilePath(path);
+    if (file.empty()) {
+        if (error) *error = "Refused file name '" + path + "'.";
+        return std::nullopt;
+    }
+    return ReadWholeFile(file, error);
+}
+
+bool FolderFileSystem::Write(const std::string& path, const std::string& content) {
+    const std::string file = FilePath(path);
+    if (file.empty()) {
+        rt::Log::Error("FolderFileSystem.Write refused the file name " + path);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    // Write beside and rename, so a reader never sees half a file.
+    const std::string temp = file + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << content;
+        out.close();
+        if (!out) {
+            rt::Log::Error("FolderFileSystem.Write cannot write " + file + ": " + std::strerror(errno));
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        rt::Log::Error("FolderFileSystem.Write cannot replace " + file + ": " + ec.message());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::string FolderFileSystem::LoadContext(const std::string& key) {
+    auto it = records_.find(key);
+    return it == records_.end() ? std::string() : it->second;
+}
+
+void FolderFileSystem::SaveContext(const std::string& key, const std::string& content) { records_[key] = content; }

@@ -1,0 +1,347 @@
+// The wire form of the level data: exact bytes written, every reading rule, and the failures
+// that must leave no tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include "DataTestSupport.h"
+#include "data/BinaryFormat.h"
+#include "data/TreeCompare.h"
+
+using namespace plk_test;
+using Data::BinaryReader;
+using Data::BinaryWriter;
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    std::function<std::string()> encode;
+    const char* hex;
+};
+
+Data::Bubble MakeBubble(int x, int y, int c, int t) {
+    Data::Bubble b;
+    b.x = x;
+    b.y = y;
+    b.c = c;
+    b.t = t;
+    return b;
+}
+
+const std::vector<WriteCase>& WriteCases() {
+    static const std::vector<WriteCase> cases = {
+        {"BubbleColumn3Colour2", [] { return BinaryWriter::Encode(MakeBubble(3, 0, 2, 0)); }, "08 03 18 02"},
+        {"BoardConditionUnpackedColours",
+         [] {
+             Data::BoardCondition b;
+             b.color = std::vector<int32_t>{0, 1, 2};
+             b.moveCount = 30;
+             return BinaryWriter::Encode(b);
+         },
+         "08 00 08 01 08 02 20 1E"},
+        {"CollectBlockAnyColourTakesTenBytes",
+         [] {
+             Data::CollectBlock c;
+             c.color = -1;
+             return BinaryWriter::Encode(c);
+         },
+         "10 FF FF FF FF FF FF FF FF FF 01"},
+        {"MoveCountZeroIsNotWritten",
+         [] {
+             Data::BoardCondition b;
+             b.moveCount = 0;
+             return BinaryWriter::Encode(b);
+         },
+         ""},
+        {"NullKeyWritesNothing", [] { return BinaryWriter::Encode(Data::UserData()); }, ""},
+        {"EmptyKeyWritesLengthZero",
+         [] {
+             Data::UserData u;
+             u.key = "";
+             return BinaryWriter::Encode(u);
+         },
+         "A2 06 00"},
+        {"NewLevelCarriesItsDefaultBoardCondition", [] { return BinaryWriter::Encode(Data::Level()); }, "1A 02 20 28"},
+        {"NewRootCarriesAnEmptyUserData", [] { return BinaryWriter::Encode(Data::Root()); }, "0A 00"},
+        {"NullElementsAndNullArraysAreSkipped",
+         [] {
+             Data::Level l;
+             l.boardCondition = nullptr;
+             l.bubbles = std::vector<std::shared_ptr<Data::Bubble>>{nullptr, std::make_shared<Data::Bubble>(MakeBubble(1, 0, 0, 0)), nullptr};
+             return BinaryWriter::Encode(l);
+         },
+         "12 02 08 01"},
+        {"FieldsGoOutInAscendingNumber",
+         [] {
+             Data::Package p;
+             p.key = "k";
+             p.name = "E1";
+             p.levelCount = 1;
+             auto l = std::make_shared<Data::Level>();
+             l->boardCondition = nullptr;
+             l->key = "L";
+             p.levels = std::vector<std::shared_ptr<Data::Level>>{l};
+             return BinaryWriter::Encode(p);
+         },
+         "0A 02 45 31 10 01 92 03 04 A2 06 01 4C A2 06 01 6B"},
+        {"ZeroWritingVariantWritesEveryScalar",
+         [] { return BinaryWriter::Encode(MakeBubble(3, 0, 2, 0), /*withZeros=*/true); },
+         "08 03 10 00 18 02 20 00"},
+        {"ZeroWritingVariantStillSkipsNullStrings",
+         [] {
+             Data::RewardItem r;
+             return BinaryWriter::Encode(r, true);
+         },
+         "08 00"},
+    };
+    return cases;
+}
+
+class BinaryWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(BinaryWrite, WritesExactBytes) { EXPECT_EQ(Hex(GetParam().encode()), GetParam().hex); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BinaryWrite, ::testing::ValuesIn(WriteCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    const char* hex;
+    std::function<void(const std::vector<uint8_t>&)> check;
+};
+
+// The object read from `bytes` (held by pointer: holders are not copyable).
+template <class T>
+std::shared_ptr<T> Read(const std::vector<uint8_t>& bytes) {
+    auto object = std::make_shared<T>();
+    std::string error;
+    EXPECT_TRUE(BinaryReader::Decode(bytes, *object, &error)) << error;
+    return object;
+}
+
+std::vector<int32_t> Ints(const std::optional<std::vector<int32_t>>& a) { return a.value_or(std::vector<int32_t>{}); }
+
+const std::vector<ReadCase>& ReadCases() {
+    static const std::vector<ReadCase> cases = {
+        {"Bubble", "08 03 18 02",
+         [](const auto& b) {
+             auto o = Read<Data::Bubble>(b);
+             EXPECT_EQ(o->x, 3);
+             EXPECT_EQ(o->y, 0);
+             EXPECT_EQ(o->c, 2);
+             EXPECT_EQ(o->t, 0);
+         }},
+        {"UnpackedColours", "08 00 08 01 08 02 20 1E",
+         [](const auto& b) {
+             auto o = Read<Data::BoardCondition>(b);
+             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2}));
+             EXPECT_FALSE(o->startColor.has_value());
+             EXPECT_FALSE(o->starScore.has_value());
+             EXPECT_EQ(o->moveCount, 30);
+         }},
+        {"PackedColoursGiveTheSameObject", "0A 03 00 01 02 20 1E",
+         [](const auto& b) {
+             auto o = Read<Data::BoardCondition>(b);
+             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2}));
+             EXPECT_FALSE(o->startColor.has_value());
+             EXPECT_EQ(o->moveCount, 30);
+         }},
+        {"PackedAndUnpackedRunsMixAndAppend", "08 00 0A 02 01 02 18 05 08 03 0A 00",
+         [](const auto& b) {
+             auto o = Read<Data::BoardCondition>(b);
+             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2, 3}));
+             EXPECT_EQ(Ints(o->starScore), (std::vector<int32_t>{5}));
+         }},
+        {"MissingMoveCountReads40", "08 01",
+         [](const auto& b) { EXPECT_EQ(Read<Data::BoardCondition>(b)->moveCount, 40); }},
+        {"ExplicitMoveCountZeroReads0", "20 00",
+         [](const auto& b) { EXPECT_EQ(Read<Data::BoardCondition>(b)->moveCount, 0); }},
+        {"NegativeTenByteVarint", "10 FF FF FF FF FF FF FF FF FF 01",
+         [](const auto& b) { EXPECT_EQ(Read<Data::CollectBlock>(b)->color, -1); }},
+        {"BubbleRunsSeparatedByNumAppend", "12 02 08 01 12 02 08 02 08 05 12 02 08 03",
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_TRUE(o->bubbles.has_value());
+             ASSERT_EQ(o->bubbles->size(), 3u);
+             EXPECT_EQ((*o->bubbles)[0]->x, 1);
+             EXPECT_EQ((*o->bubbles)[1]->x, 2);
+             EXPECT_EQ((*o->bubbles)[2]->x, 3);
+             EXPECT_EQ(o->num, 5);
+         }},
+        {"LevelWithoutBubblesHasANullArray", "08 01",
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             EXPECT_FALSE(o->bubbles.has_value());
+             ASSERT_TRUE(o->boardCondition);
+             EXPECT_EQ(o->boardCondition->moveCount, 40);
+         }},
+        {"EmptyElementBodyIsADefaultObject", "12 00 1A 00",
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_EQ(o->bubbles->size(), 1u);
+             EXPECT_EQ((*o->bubbles)[0]->x, 0);
+             EXPECT_EQ(o->boardCondition->moveCount, 40);
+         }},
+        {"SecondBoardConditionMergesIntoTheFirst", "1A 04 08 01 20 05 1A 02 08 02",
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             EXPECT_EQ(Ints(o->boardCondition->color), (std::vector<int32_t>{1, 2}));
+             EXPECT_EQ(o->boardCondition->moveCount, 5);
+         }},
+        {"LaterScalarsAndStringsReplace", "08 01 08 07 A2 06 01 61 A2 06 00",
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             EXPECT_EQ(o->num, 7);
+             EXPECT_EQ(o->key, std::optional<std::string>(""));
+         }},
+        {"UnknownFieldsOfEveryWireTypeAreSkipped",
+         "08 03 38 07 41 01 02 03 04 05 06 07 08 4A 02 FF FF 53 08 01 54 5D 01 02 03 04 18 02 C0 3E 01",
+         [](const auto& b) {
+             auto o = Read<Data::Bubble>(b);
+             EXPECT_EQ(o->x, 3);
+             EXPECT_EQ(o->c, 2);
+             EXPECT_EQ(o->t, 0);
+         }},
+        {"RootWithoutUserDataStillHasOne", "",
+         [](const auto& b) {
+             auto root = BinaryReader::DecodeRoot(b);
+             ASSERT_TRUE(root);
+             ASSERT_TRUE(root->userdata);
+             EXPECT_FALSE(root->userdata->key.has_value());
+             EXPECT_FALSE(root->packages.has_value());
+             EXPECT_FALSE(root->weekendQuests.has_value());
+         }},
+        {"UserDataOccurrencesMerge", "0A 03 A2 06 00 12 00 0A 00",
+         [](const auto& b) {
+             auto root = BinaryReader::DecodeRoot(b);
+             ASSERT_TRUE(root);
+             EXPECT_EQ(root->userdata->key, std::optional<std::string>(""));
+             ASSERT_EQ(root->packages->size(), 1u);
+         }},
+        {"WeekendQuestTable", "1A 12 08 02 12 01 56 1A 02 10 04 22 07 08 01 1A 03 12 01 63",
+         [](const auto& b) {
+             auto root = BinaryReader::DecodeRoot(b);
+             ASSERT_TRUE(root);
+             const auto& e = *(*root->weekendQuests)[0];
+             EXPECT_EQ(e.index, 2);
+             EXPECT_EQ(e.name, std::optional<std::string>("V"));
+             EXPECT_EQ((*e.collectBlocks)[0]->color, 4);
+             EXPECT_EQ((*e.quests)[0]->index, 1);
+             EXPECT_EQ((*(*e.quests)[0]->rewardItems)[0]->id, std::optional<std::string>("c"));
+         }},
+    };
+    return cases;
+}
+
+class BinaryRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(BinaryRead, ReadsByTheRules) { GetParam().check(Bytes(GetParam().hex)); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BinaryRead, ::testing::ValuesIn(ReadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+struct FailCase {
+    const char* name;
+    std::vector<uint8_t> root;  // a whole resource
+    const char* errorPart;
+};
+
+// A bad body placed inside a bubble of a level of a package, so the failure must travel up
+// through every level of the tree.
+std::vector<uint8_t> DeepInBubble(const std::string& hex) { return Field(2, Field(50, Field(2, Bytes(hex)))); }
+
+const std::vector<FailCase>& FailCases() {
+    static const std::vector<FailCase> cases = {
+        {"TruncatedVarint", DeepInBubble("08"), "Data.Bubble field 1: truncated varint"},
+        {"TruncatedLongVarint", DeepInBubble("08 FF FF"), "Data.Bubble field 1: truncated varint"},
+        {"WrongWireTypeOfScalar", DeepInBubble("0A 00"), "Data.Bubble field 1: wrong wire type"},
+        {"WrongWireTypeOfMessage", Bytes("10 01"), "Data.Root field 2: wrong wire type"},
+        {"WrongWireTypeOfMoveCount", Field(2, Field(50, Bytes("1A 02 22 00"))), "Data.BoardCondition field 4: wrong wire type"},
+        {"WrongWireTypeOfString", Field(2, Bytes("08 01")), "Data.Package field 1: wrong wire type"},
+        {"Fixed32ForAnInt", DeepInBubble("1D 01 00 00 00"), "Data.Bubble field 3: wrong wire type"},
+        {"LengthBeyondTheBody", Field(2, Bytes("92 03 05 08 01")), "Data.Package field 50: length past the end"},
+        {"LengthBeyondTheResource", Bytes("12 7F 08 01"), "Data.Root field 2: length past the end"},
+        {"StringLengthBeyondTheBody", Field(2, Bytes("0A 05 41 42")), "Data.Package field 1: length past the end"},
+        {"TruncatedLength", Bytes("12"), "Data.Root field 2: truncated length"},
+        {"TruncatedPackedRun", Field(2, Field(50, Bytes("1A 03 0A 01 80"))), "Data.BoardCondition field 1: truncated varint in packed run"},
+        {"PackedRunLongerThanBody", Field(2, Field(50, Bytes("1A 02 0A 05"))), "Data.BoardCondition field 1: length past the end"},
+        {"ZeroTag", DeepInBubble("08 01 00"), "Data.Bubble: invalid or truncated field tag"},
+        {"CutTag", Bytes("0A 00 92"), "Data.Root: invalid or truncated field tag"},
+        {"LoneEndGroup", DeepInBubble("3C"), "Data.Bubble field 7: unknown field cannot be skipped"},
+        {"UnclosedGroup", DeepInBubble("3B 08 01"), "Data.Bubble field 7: unknown field cannot be skipped"},
+        {"InvalidWireType", Bytes("0F"), "Data.Root field 1: wrong wire type"},
+        {"InvalidWireTypeUnknownField", Bytes("3E"), "Data.Root field 7: unknown field cannot be skipped"},
+        {"UnknownFieldLengthBeyondTheEnd", Bytes("3A 09 00"), "Data.Root field 7: unknown field cannot be skipped"},
+    };
+    return cases;
+}
+
+class BinaryFail : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(BinaryFail, GivesNoTree) {
+    std::string error;
+    EXPECT_EQ(BinaryReader::DecodeRoot(GetParam().root, &error), nullptr);
+    EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
+    EXPECT_NE(error.find(" at byte "), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BinaryFail, ::testing::ValuesIn(FailCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every cut of a valid data set must fail cleanly (or, where the cut falls between two fields
+// of the root, give the shorter tree): never crash, never keep half an element.
+TEST(BinaryTruncation, EveryPrefixOfADataSetFailsOrEndsAtARootField) {
+    auto tree = RandomTree(7, 2, 3, 4);
+    const std::string full = BinaryWriter::Encode(*tree);
+    std::vector<size_t> rootFieldEnds;
+    {
+        // Offsets at which a root field ends: the only cuts that still decode.
+        google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(full.data()), static_cast<int>(full.size()));
+        rootFieldEnds.push_back(0);
+        while (uint32_t tag = in.ReadTag()) {
+            ASSERT_TRUE(google::protobuf::internal::WireFormatLite::SkipField(&in, tag));
+            rootFieldEnds.push_back(static_cast<size_t>(in.CurrentPosition()));
+        }
+    }
+    int decoded = 0;
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        std::vector<uint8_t> prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+        auto root = BinaryReader::DecodeRoot(prefix);
+        const bool atFieldEnd = std::find(rootFieldEnds.begin(), rootFieldEnds.end(), cut) != rootFieldEnds.end();
+        EXPECT_EQ(root != nullptr, atFieldEnd) << "cut at " << cut;
+        decoded += root != nullptr;
+    }
+    EXPECT_EQ(decoded, static_cast<int>(rootFieldEnds.size()) - 1);
+}
+
+TEST(BinaryRoundTrip, BothWritersReadBackTheSameTree) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        auto tree = RandomTree(seed, 3, 4, 6);
+        for (bool zeros : {false, true}) {
+            const std::string bytes = BinaryWriter::Encode(*tree, zeros);
+            auto back = BinaryReader::DecodeRoot(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(Data::FirstDifference(*tree, *back, Data::CompareMode::AsBinary), "") << "seed " << seed;
+            EXPECT_EQ(BinaryWriter::Size(*tree, zeros), bytes.size());
+        }
+    }
+}
+
+TEST(BinaryRoundTrip, ZeroWritingKeepsAMoveCountOfZero) {
+    Data::BoardCondition b;
+    b.moveCount = 0;
+    const std::string plain = BinaryWriter::Encode(b), zeros = BinaryWriter::Encode(b, true);
+    EXPECT_EQ(Read<Data::BoardCondition>(std::vector<uint8_t>(plain.begin(), plain.end()))->moveCount, 40);
+    EXPECT_EQ(Read<Data::BoardCondition>(std::vector<uint8_t>(zeros.begin(), zeros.end()))->moveCount, 0);
+}
+
+}  // namespace
