@@ -12,7 +12,9 @@
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Store.h"
+#include "runtime/ServiceStandIns.h"
 #include "runtime/Time.h"
+#include "startup/FirstScene.h"
 
 namespace plk {
 namespace {
@@ -21,12 +23,6 @@ std::atomic<bool> g_interrupted{false};
 
 void OnSignal(int) { g_interrupted = true; }
 
-// The engine scene loaded first. The start-up director's scene replaces this registration
-// once it exists; until then the first scene is empty.
-void EnsureFirstScene() {
-    auto scenes = rt::SceneManager::Registered();
-    if (scenes.empty()) rt::SceneManager::Register("Main", [] {}, 0);
-}
 
 }  // namespace
 
@@ -38,6 +34,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     app.add_flag("--memory-store", out.memoryStore, "Keep the store in memory only");
     app.add_option("--resources", out.resourcesDir, "Resources directory");
     app.add_option("--step", out.step, "Fixed time step in seconds (headless)")->check(CLI::PositiveNumber);
+    app.add_flag("--tester", out.tester, "Tester mode: sets the tester bit of the stored flag word");
+    app.add_flag("--debug-log", out.debugLog, "Keep the game's log on");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -59,6 +57,8 @@ int RunGame(const AppOptions& options) {
         std::string path = options.storePath.empty() ? rt::Store::DefaultPath() : options.storePath;
         if (!rt::Store::OpenFile(path)) rt::Store::OpenMemory();
     }
+    if (options.tester) FirstScene::EnableTesterMode();
+    rt::ServiceStandIns::ConfigureFromResources();
 
     bool fixedStep = options.headless;
     if (!options.headless) {
@@ -74,9 +74,10 @@ int RunGame(const AppOptions& options) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    EnsureFirstScene();
-    auto scenes = rt::SceneManager::Registered();
-    rt::SceneManager::LoadSceneNow(scenes.front().name);
+    FirstSceneOptions sceneOptions;
+    sceneOptions.debugLog = options.debugLog;
+    FirstScene::Register(sceneOptions);
+    rt::SceneManager::LoadSceneNow(FirstScene::NAME);
 
     int run = 0;
     auto frameStart = std::chrono::steady_clock::now();

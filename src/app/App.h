@@ -12,6 +12,8 @@ struct AppOptions {
     std::string resourcesDir; // empty: the default roots
     double step = 1.0 / 60.0; // fixed step of headless runs
     bool memoryStore = false;
+    bool tester = false;    // sets the tester bit of the stored flag word before start
+    bool debugLog = false;  // keeps the game's log on
 };
 
 // Parses the command line. Returns false (after printing help or an error) when the program

@@ -1,0 +1,20 @@
+#include "startup/MarrowdaleAlarm.h"
+
+#include "runtime/Log.h"
+
+namespace {
+std::function<void()>& Impl() {
+    static std::function<void()> impl;
+    return impl;
+}
+}  // namespace
+
+void MarrowdaleAlarm::RegisterAlarm() {
+    if (Impl()) {
+        Impl()();
+        return;
+    }
+    rt::Log::Info("MarrowdaleAlarm.RegisterAlarm : no reminder registry in this build, nothing registered.");
+}
+
+void MarrowdaleAlarm::SetImplementation(std::function<void()> registerAlarm) { Impl() = std::move(registerAlarm); }
