@@ -103,6 +103,7 @@ void Kill(RoutineState* s);
 struct Scheduler {
     std::vector<Entry> active;
     std::vector<std::weak_ptr<RoutineShared>> endOfFrame;
+    size_t ended = 0;  // empty slots in `active`; a frame where none ended skips compaction
     ~Scheduler() {
         for (auto& e : active)
             if (e.s) Kill(e.s);
@@ -120,7 +121,10 @@ void Resume(RoutineState* s);
 void Kill(RoutineState* s) {
     RoutineShared* sh = s->shared;
     auto& a = S().active;
-    if (s->slot < a.size() && a[s->slot].s == s) a[s->slot].s = nullptr;
+    if (s->slot < a.size() && a[s->slot].s == s) {
+        a[s->slot].s = nullptr;
+        ++S().ended;
+    }
     std::coroutine_handle<> h = s->h;
     sh->live = nullptr;
     sh->done = true;
@@ -406,6 +410,8 @@ void Routines::ResumeFrame() {
         }
     }
     // Drop ended routines, keeping start order; the live ones learn their new slot.
+    if (S().ended == 0) return;
+    S().ended = 0;
     size_t out = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         if (!a[i].s) continue;
@@ -433,6 +439,7 @@ void Routines::Clear() {
     // Killing may start nothing new, but a frame's destructors may touch the list: copy first.
     std::vector<Entry> all;
     all.swap(a);
+    S().ended = 0;
     for (auto& e : all) {
         if (!e.s) continue;
         e.s->slot = UINT32_MAX;
