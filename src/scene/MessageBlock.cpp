@@ -23,7 +23,8 @@ void Activate(rt::GameObject& go) {
 }
 
 // The plane's fade in: at alpha 0 at once, then to `alpha` over `duration`; the plane is switched
-// on when the tween starts.
+// on when the tween starts. Only the alpha is tweened, so a tint given while the plane fades in
+// (SetBlur with a colour) is kept.
 void FadePlaneIn(const rt::Ref<rt::GameObject>& plane, float duration, float alpha) {
     rt::Log::Info("RunFadeInTween");
     rt::Renderer* r = PlaneRenderer(plane);

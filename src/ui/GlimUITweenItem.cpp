@@ -72,8 +72,10 @@ rt::Task GlimUITweenItem::ScaleRoutine() {
     transform().SetLocalScale(tweenTargetScale_);
     ApplyColliderRate();
     internalTweenInProgress_ = false;
-    if (!canButtonBeHeldDown) {
-        // Grows back as soon as the shrinking ends, whether or not the finger is still down.
+    // Grows back as soon as the shrinking ends, whether or not the finger is still down. Only
+    // after a shrink: restarting after the growth too would keep an idle routine running for
+    // good, and a later press would then join it part-way instead of shrinking in full.
+    if (!canButtonBeHeldDown && tweenTargetScale_ != onUpScale) {
         if (tweenDuration > 0) {
             tweenTargetScale_ = onUpScale;
             tweenStartingScale_ = transform().localScale();

@@ -4,12 +4,25 @@
 #include "SceneTestKit.h"
 #include "runtime/Image.h"
 #include "scene/IndicatorWithMessage.h"
+#include "ui/GlimUIItem.h"
 #include "ui/GlimUIManager.h"
 
 using namespace scene_test;
 using ::testing::ElementsAre;
 
 namespace {
+
+// A button handler whose click runs as a routine for one second.
+class SlowButtonHandler : public rt::Component {
+    RT_COMPONENT(SlowButtonHandler, rt::Component, "Test.SlowButtonHandler")
+public:
+    static void BindHandlers(rt::HandlerTable& h) { h.Add("CoOnSlowClick", &SlowButtonHandler::CoOnSlowClick); }
+    rt::Task CoOnSlowClick(const rt::Value&) {
+        Record("slow start");
+        co_await rt::WaitSeconds{1};
+        Record("slow end");
+    }
+};
 
 // A component no screen carries.
 class NoScreenHasThis : public rt::Component {
@@ -155,6 +168,34 @@ TEST_F(BackKeyTest, BackKeyGoesToTheTopPopupAndIsIgnoredWhileLocked) {
     Frames(3);
     EXPECT_EQ(EscapeFrames("P").size(), 1u);
     EXPECT_TRUE(EscapeFrames("A").empty());
+}
+
+// While a button's routine handler runs, the dispatcher raises no input update: the back key is
+// not polled, so a press then is lost, and its time is not counted either.
+TEST_F(BackKeyTest, BackKeyIsNotPolledWhileAButtonRoutineRuns) {
+    auto& in = rt::ScriptedInput::Get();
+    auto scene = Scene::FindSceneMember("A");
+    auto button = rt::GameObject::Create("button", scene);
+    auto item = button->AddComponent<GlimUIItem>();
+    item->sendMessageTarget = scene;
+    item->sendMessageTargetComponent = scene->AddComponent<SlowButtonHandler>();
+    item->SendMessageOnClickMethodName = "CoOnSlowClick";
+    Frames(70);
+    item->SimulateClick();
+    ASSERT_TRUE(GlimUIItem::IsExcuteButton());
+    const float passBefore = Scene::PassTime();
+    in.BackKey(rt::ScriptedInput::NextFrame() + 10);
+    Frames(40);
+    EXPECT_TRUE(EscapeFrames("A").empty());
+    EXPECT_EQ(Scene::PassTime(), passBefore);
+    Frames(25);
+    ASSERT_FALSE(GlimUIItem::IsExcuteButton());
+    EXPECT_NE(FrameOf("slow end"), -1);
+    EXPECT_TRUE(EscapeFrames("A").empty());  // not remembered
+    const int press = rt::ScriptedInput::NextFrame();
+    in.BackKey(press);
+    Frames(3);
+    EXPECT_THAT(EscapeFrames("A"), ElementsAre(press + 1));
 }
 
 TEST_F(BackKeyTest, NothingHooksTheKeyWhenSwitchedOff) {

@@ -1,6 +1,8 @@
 // Scene changes through the named transitions, the history, Back and the failure paths.
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "SceneTestKit.h"
 #include "runtime/Store.h"
 
@@ -208,6 +210,33 @@ TEST_F(SceneChangeTest, InitCachesMembersDeactivatesThemAndSetsThePopupBaseDepth
     // Above every scene (1) and overlay (2, 3) camera.
     EXPECT_EQ(Scene::PopupBaseDepth(), 4);
     EXPECT_FALSE(Scene::FindSceneMember("P"));
+}
+
+// A screen handler that throws ends only its own message: the change goes on, and input is
+// unlocked at the end as usual.
+class ThrowingEnter : public rt::Component {
+    RT_COMPONENT(ThrowingEnter, rt::Component, "Test.ThrowingEnter")
+public:
+    static void BindHandlers(rt::HandlerTable& h) { h.Add("OnEnterScene", &ThrowingEnter::OnEnterScene); }
+    void OnEnterScene(const rt::Value&) { throw std::runtime_error("broken screen"); }
+};
+
+class ThrowingHandlerTest : public SceneTest {};
+
+TEST_F(ThrowingHandlerTest, HandlerThatThrowsDoesNotStopTheChange) {
+    Layout l = Standard();
+    l.decorate = [](const rt::Ref<rt::GameObject>& m, Kind kind) {
+        if (kind == Kind::Scene && m->name() == "B") m->AddComponent<ThrowingEnter>();
+    };
+    LoadScreens(l);
+    Scene::ChangeTo("A");
+    Frames(20);
+    Scene::ChangeTo("B");
+    Frames(40);
+    EXPECT_NE(FrameOf("B.OnDidEnterScene"), -1);
+    EXPECT_FALSE(Scene::IsLocked());
+    EXPECT_EQ(Scene::CurrentScene(), Scene::FindSceneMember("B"));
+    EXPECT_FALSE(CurtainOn("B"));
 }
 
 }  // namespace

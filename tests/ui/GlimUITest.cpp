@@ -433,6 +433,90 @@ TEST_F(GlimUITest, SecondDispatcherDiscardsItself) {
     EXPECT_NE(GlimUIManager::Instance()->gameObjectRef(), extra);
 }
 
+// Touch path: a second finger that begins on another item takes the press over; the first item
+// goes up without a click (the finger was never lifted from it) and is released.
+TEST_F(GlimUITest, SecondPressOnAnotherItemReleasesTheFirstWithoutAClick) {
+    Build({{"a", "", {-1.5f, 0, 0}, {1, 1, 0.2f}, true, false, false},
+           {"b", "", {1.5f, 0, 0}, {1, 1, 0.2f}, true, false, false}});
+    const int f = Next();
+    PressAt(f, {-1.5f, 0, 0}, 0);
+    PressAt(f + 1, {1.5f, 0, 0}, 1);
+    ReleaseAt(f + 2, {1.5f, 0, 0}, 1);
+    ReleaseAt(f + 3, {-1.5f, 0, 0}, 0);  // the first finger no longer tracks anything
+    Frames(2);
+    EXPECT_THAT(Events(), ElementsAre("a down", "a up", "a release", "b down"));
+    Frames(2);
+    EXPECT_THAT(Events(), ElementsAre("a down", "a up", "a release", "b down", "b up", "b click", "b release"));
+}
+
+// A second finger on the item already pressed: it is pressed again and ignores it.
+TEST_F(GlimUITest, SecondPressOnTheSameItemIsIgnored) {
+    Build({{"a", "", {0, 0, 0}, {1, 1, 0.2f}, true, false, false}});
+    const int f = Next();
+    PressAt(f, {0, 0, 0}, 0);
+    PressAt(f + 1, {0.1f, 0, 0}, 1);
+    ReleaseAt(f + 2, {0.1f, 0, 0}, 1);
+    Frames(3);
+    EXPECT_THAT(Events(), ElementsAre("a down", "a up", "a click", "a release"));
+    EXPECT_EQ(Item("a").Touch().fingerId, 1);
+}
+
+// A delayed press counts stillness only: a move of more than a millimetre starts it over.
+TEST_F(GlimUITest, DelayedPressStartsOverWhenTheFingerMovesAMillimetre) {
+    Build({{"parent", "", {0, 0, 0}, {4, 4, 0.2f}, true, false, false},
+           {"child", "parent", {0, 0, -0.5f}, {1, 1, 0.2f}, false, true, false}});
+    const float mm = 1 / GlimUIManager::PIXEL_TO_MILLIMETER;  // pixels per millimetre
+    const rt::Vec2 p = cam_->WorldToScreenPoint({0, 0, 0}).xy();
+    auto& in = rt::ScriptedInput::Get();
+    const int f = Next();
+    in.Press(f, p);
+    in.Move(f + 2, {p.x + 2 * mm, p.y});    // 2 mm: the timer starts again
+    in.Move(f + 3, {p.x + 2.5f * mm, p.y});  // half a millimetre: still counts as still
+    Frames(5);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(Item("child").IsPressed());  // waiting, without events
+    Frames(1);
+    EXPECT_THAT(Events(), ElementsAre("child down", "parent down"));
+}
+
+// A scroll area taking the touch over turns a waiting delayed press into "up" without "down".
+TEST_F(GlimUITest, TakeOverByTheParentEndsAWaitingChildPressWithoutDown) {
+    Build({{"parent", "", {0, 0, 0}, {4, 4, 0.2f}, true, false, false},
+           {"child", "parent", {0, 0, -0.5f}, {1, 1, 0.2f}, false, true, false}});
+    Item("parent").registerPressFromChildren = true;
+    const int f = Next();
+    PressAt(f, {0, 0, 0});
+    ReleaseAt(f + 2, {0, 0, 0});
+    Frames(1);
+    EXPECT_THAT(Events(), ElementsAre("parent down"));
+    GlimUIManager::Instance()->OverrideClearAllChildrenPresses(Item("parent"));
+    EXPECT_EQ(GlimUIManager::Instance()->PressedUIItem(), &Item("parent"));
+    Frames(2);
+    EXPECT_THAT(Events(), ElementsAre("parent down", "child up", "parent up", "parent click", "parent release"));
+}
+
+class FakeScrollArea : public rt::Component, public IGlimUIScrollable {
+    RT_COMPONENT(FakeScrollArea, rt::Component, "Test.FakeScrollArea")
+public:
+    bool dragging = false;
+    bool IsMovingByDrag() const override { return dragging; }
+};
+
+TEST_F(GlimUITest, ScrollRegistryAnswersWhetherAnotherAreaIsDragged) {
+    Build({});
+    auto m = GlimUIManager::Instance();
+    auto a = rt::GameObject::Create("a")->AddComponent<FakeScrollArea>();
+    auto b = rt::GameObject::Create("b")->AddComponent<FakeScrollArea>();
+    m->RegisterScrollableArea(a);
+    m->RegisterScrollableArea(a);
+    m->RegisterScrollableArea(b);
+    a->dragging = true;
+    EXPECT_FALSE(m->IsalreadyScrolling(*a));  // only the others count
+    EXPECT_TRUE(m->IsalreadyScrolling(*b));
+    m->UnRegisterScrollableArea(a);
+    EXPECT_FALSE(m->IsalreadyScrolling(*b));
+}
+
 // --- the scaling press control -----------------------------------------------------------------
 
 TEST_F(GlimUITest, TweenItemShrinksWhilePressedAndKeepsTheHitBoxWorldSize) {
@@ -469,6 +553,28 @@ TEST_F(GlimUITest, TweenItemReleasedMidwayTakesTheNewPathFromItsElapsedTime) {
     EXPECT_NEAR(objects_["btn"]->transform().localScale().x, reached + (1 - reached) * (4 / 6.0f), 2e-3f);
     Frames(5);
     EXPECT_NEAR(objects_["btn"]->transform().localScale().x, 1, 1e-5f);
+}
+
+TEST_F(GlimUITest, TweenItemThatCannotBeHeldGrowsBackRightAfterShrinking) {
+    Build({{"btn", "", {0, 0, 0}, {1, 1, 0.2f}, true, false, false}});
+    auto tween = objects_["btn"]->AddComponent<GlimUITweenItem>();
+    tween->SetEnabled(false);
+    tween->uiItem = objects_["btn"]->GetComponent<GlimUIItem>();
+    tween->canButtonBeHeldDown = false;
+    tween->SetEnabled(true);
+    const int f = Next();
+    PressAt(f, {0, 0, 0});
+    ReleaseAt(f + 30, {0, 0, 0});
+    Frames(7);
+    EXPECT_NEAR(objects_["btn"]->transform().localScale().x, 0.9f, 1e-5f);
+    Frames(10);  // the finger is still down
+    EXPECT_NEAR(objects_["btn"]->transform().localScale().x, 1, 1e-5f);
+    EXPECT_FALSE(tween->internalTweenInProgress());
+    // Nothing keeps running: the next press shrinks from the start of its path.
+    Frames(25);
+    tween->ButtonDown();
+    Frames(3);
+    EXPECT_NEAR(objects_["btn"]->transform().localScale().x, 0.95f, 1e-3f);
 }
 
 }  // namespace
