@@ -31,7 +31,7 @@ const std::string& LargeSet() {
         root.packages.emplace();
         for (int p = 0; p < 100; ++p) {
             auto package = std::make_shared<Data::Package>();
-            package->name = "E" + std::to_string(p + 1);
+            package->name = std::string(1, 'E').append(std::to_string(p + 1));
             package->key = "packages." + *package->name;
             package->levelCount = 20;
             package->levels.emplace();

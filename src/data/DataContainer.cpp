@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "data/BinaryFormat.h"
@@ -207,13 +208,16 @@ std::shared_ptr<Data::Root> DataContainer::LoadBinaryFromFile(const std::string&
 const std::string& DataContainer::DataFolder() {
     State& s = S();
     if (!s.dataFolderSet) {
+        // Built with append: g++ 12 warns falsely (-Wrestrict) on some inlined string operators.
+        std::string folder;
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-            s.dataFolder = std::string(xdg) + "/plinkett";
+            folder.append(xdg).append("/plinkett");
         } else if (const char* home = std::getenv("HOME"); home && *home) {
-            s.dataFolder = std::string(home) + "/.local/share/plinkett";
+            folder.append(home).append("/.local/share/plinkett");
         } else {
-            s.dataFolder = ".";
+            folder.push_back('.');
         }
+        s.dataFolder = std::move(folder);
         s.dataFolderSet = true;
     }
     return s.dataFolder;

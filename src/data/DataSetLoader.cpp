@@ -48,6 +48,27 @@ std::string DataSetLoader::NextSetName(std::string_view current) {
     return std::string(*it);
 }
 
+namespace {
+
+// Every tree load empties the record pool; a tree that is kept after a failed switch gets its
+// holders listed again, in the order the reader constructed them.
+void RelistHolders(const std::shared_ptr<Data::Root>& tree) {
+    ContextPool::Reset();
+    if (!tree) return;
+    if (tree->userdata) ContextPool::Add(tree->userdata.get());
+    if (!tree->packages) return;
+    for (const auto& package : *tree->packages) {
+        if (!package) continue;
+        ContextPool::Add(package.get());
+        if (!package->levels) continue;
+        for (const auto& level : *package->levels) {
+            if (level) ContextPool::Add(level.get());
+        }
+    }
+}
+
+}  // namespace
+
 int DataSetLoader::UniqueIndex() { return VHCommon::VHTool::GetUniqueIndex(UNIQUE_INDEX_RANGE); }
 
 bool DataSetLoader::Load() {
@@ -67,6 +88,7 @@ bool DataSetLoader::LoadInternal(const std::string& name) {
     auto giveUp = [&] {
         DataContainer::SetPostfix(previousPostfix);
         DataContainer::SetData(previous);
+        RelistHolders(previous);
         return false;
     };
 

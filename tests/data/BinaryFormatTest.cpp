@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <tuple>
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
@@ -18,12 +20,6 @@ using Data::BinaryWriter;
 
 namespace {
 
-struct WriteCase {
-    const char* name;
-    std::function<std::string()> encode;
-    const char* hex;
-};
-
 Data::Bubble MakeBubble(int x, int y, int c, int t) {
     Data::Bubble b;
     b.x = x;
@@ -32,90 +28,6 @@ Data::Bubble MakeBubble(int x, int y, int c, int t) {
     b.t = t;
     return b;
 }
-
-const std::vector<WriteCase>& WriteCases() {
-    static const std::vector<WriteCase> cases = {
-        {"BubbleColumn3Colour2", [] { return BinaryWriter::Encode(MakeBubble(3, 0, 2, 0)); }, "08 03 18 02"},
-        {"BoardConditionUnpackedColours",
-         [] {
-             Data::BoardCondition b;
-             b.color = std::vector<int32_t>{0, 1, 2};
-             b.moveCount = 30;
-             return BinaryWriter::Encode(b);
-         },
-         "08 00 08 01 08 02 20 1E"},
-        {"CollectBlockAnyColourTakesTenBytes",
-         [] {
-             Data::CollectBlock c;
-             c.color = -1;
-             return BinaryWriter::Encode(c);
-         },
-         "10 FF FF FF FF FF FF FF FF FF 01"},
-        {"MoveCountZeroIsNotWritten",
-         [] {
-             Data::BoardCondition b;
-             b.moveCount = 0;
-             return BinaryWriter::Encode(b);
-         },
-         ""},
-        {"NullKeyWritesNothing", [] { return BinaryWriter::Encode(Data::UserData()); }, ""},
-        {"EmptyKeyWritesLengthZero",
-         [] {
-             Data::UserData u;
-             u.key = "";
-             return BinaryWriter::Encode(u);
-         },
-         "A2 06 00"},
-        {"NewLevelCarriesItsDefaultBoardCondition", [] { return BinaryWriter::Encode(Data::Level()); }, "1A 02 20 28"},
-        {"NewRootCarriesAnEmptyUserData", [] { return BinaryWriter::Encode(Data::Root()); }, "0A 00"},
-        {"NullElementsAndNullArraysAreSkipped",
-         [] {
-             Data::Level l;
-             l.boardCondition = nullptr;
-             l.bubbles = std::vector<std::shared_ptr<Data::Bubble>>{nullptr, std::make_shared<Data::Bubble>(MakeBubble(1, 0, 0, 0)), nullptr};
-             return BinaryWriter::Encode(l);
-         },
-         "12 02 08 01"},
-        {"FieldsGoOutInAscendingNumber",
-         [] {
-             Data::Package p;
-             p.key = "k";
-             p.name = "E1";
-             p.levelCount = 1;
-             auto l = std::make_shared<Data::Level>();
-             l->boardCondition = nullptr;
-             l->key = "L";
-             p.levels = std::vector<std::shared_ptr<Data::Level>>{l};
-             return BinaryWriter::Encode(p);
-         },
-         "0A 02 45 31 10 01 92 03 04 A2 06 01 4C A2 06 01 6B"},
-        {"ZeroWritingVariantWritesEveryScalar",
-         [] { return BinaryWriter::Encode(MakeBubble(3, 0, 2, 0), /*withZeros=*/true); },
-         "08 03 10 00 18 02 20 00"},
-        {"ZeroWritingVariantStillSkipsNullStrings",
-         [] {
-             Data::RewardItem r;
-             return BinaryWriter::Encode(r, true);
-         },
-         "08 00"},
-    };
-    return cases;
-}
-
-class BinaryWrite : public ::testing::TestWithParam<WriteCase> {};
-
-TEST_P(BinaryWrite, WritesExactBytes) { EXPECT_EQ(Hex(GetParam().encode()), GetParam().hex); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, BinaryWrite, ::testing::ValuesIn(WriteCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------------------------------------
-
-struct ReadCase {
-    const char* name;
-    const char* hex;
-    std::function<void(const std::vector<uint8_t>&)> check;
-};
 
 // The object read from `bytes` (held by pointer: holders are not copyable).
 template <class T>
@@ -128,44 +40,56 @@ std::shared_ptr<T> Read(const std::vector<uint8_t>& bytes) {
 
 std::vector<int32_t> Ints(const std::optional<std::vector<int32_t>>& a) { return a.value_or(std::vector<int32_t>{}); }
 
-const std::vector<ReadCase>& ReadCases() {
-    static const std::vector<ReadCase> cases = {
-        {"Bubble", "08 03 18 02",
+// One table of wire examples. A row with `write` checks that the writer gives exactly `hex`;
+// a row with `read` checks what the reader makes of exactly those bytes. Rows with both run
+// the example in both directions.
+struct WireCase {
+    const char* name;
+    const char* hex;
+    std::function<std::string()> write;                         // may be empty
+    std::function<void(const std::vector<uint8_t>&)> read;       // may be empty
+};
+
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name << " [" << c.hex << "]"; }
+
+Data::BoardCondition Colours012Moves30() {
+    Data::BoardCondition b;
+    b.color = std::vector<int32_t>{0, 1, 2};
+    b.moveCount = 30;
+    return b;
+}
+
+void ExpectColours012Moves30(const std::vector<uint8_t>& bytes) {
+    auto o = Read<Data::BoardCondition>(bytes);
+    EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_FALSE(o->startColor.has_value());
+    EXPECT_FALSE(o->starScore.has_value());
+    EXPECT_EQ(o->moveCount, 30);
+}
+
+const std::vector<WireCase>& WireCases() {
+    static const std::vector<WireCase> cases = {
+        // The examples every reader and writer of the format must agree on.
+        {"BubbleColumn3Colour2", "08 03 18 02", [] { return BinaryWriter::Encode(MakeBubble(3, 0, 2, 0)); },
          [](const auto& b) {
              auto o = Read<Data::Bubble>(b);
-             EXPECT_EQ(o->x, 3);
-             EXPECT_EQ(o->y, 0);
-             EXPECT_EQ(o->c, 2);
-             EXPECT_EQ(o->t, 0);
+             EXPECT_EQ(std::tuple(o->x, o->y, o->c, o->t), std::tuple(3, 0, 2, 0));
          }},
-        {"UnpackedColours", "08 00 08 01 08 02 20 1E",
-         [](const auto& b) {
-             auto o = Read<Data::BoardCondition>(b);
-             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2}));
-             EXPECT_FALSE(o->startColor.has_value());
-             EXPECT_FALSE(o->starScore.has_value());
-             EXPECT_EQ(o->moveCount, 30);
-         }},
-        {"PackedColoursGiveTheSameObject", "0A 03 00 01 02 20 1E",
-         [](const auto& b) {
-             auto o = Read<Data::BoardCondition>(b);
-             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2}));
-             EXPECT_FALSE(o->startColor.has_value());
-             EXPECT_EQ(o->moveCount, 30);
-         }},
-        {"PackedAndUnpackedRunsMixAndAppend", "08 00 0A 02 01 02 18 05 08 03 0A 00",
-         [](const auto& b) {
-             auto o = Read<Data::BoardCondition>(b);
-             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2, 3}));
-             EXPECT_EQ(Ints(o->starScore), (std::vector<int32_t>{5}));
-         }},
-        {"MissingMoveCountReads40", "08 01",
+        {"BoardConditionUnpackedColours", "08 00 08 01 08 02 20 1E", [] { return BinaryWriter::Encode(Colours012Moves30()); },
+         ExpectColours012Moves30},
+        {"PackedColoursGiveTheSameObject", "0A 03 00 01 02 20 1E", nullptr, ExpectColours012Moves30},
+        {"MissingMoveCountReads40", "08 01", nullptr,
          [](const auto& b) { EXPECT_EQ(Read<Data::BoardCondition>(b)->moveCount, 40); }},
-        {"ExplicitMoveCountZeroReads0", "20 00",
+        {"ExplicitMoveCountZeroReads0", "20 00", nullptr,
          [](const auto& b) { EXPECT_EQ(Read<Data::BoardCondition>(b)->moveCount, 0); }},
-        {"NegativeTenByteVarint", "10 FF FF FF FF FF FF FF FF FF 01",
+        {"CollectBlockAnyColourTakesTenBytes", "10 FF FF FF FF FF FF FF FF FF 01",
+         [] {
+             Data::CollectBlock c;
+             c.color = -1;
+             return BinaryWriter::Encode(c);
+         },
          [](const auto& b) { EXPECT_EQ(Read<Data::CollectBlock>(b)->color, -1); }},
-        {"BubbleRunsSeparatedByNumAppend", "12 02 08 01 12 02 08 02 08 05 12 02 08 03",
+        {"BubbleRunsSeparatedByNumAppend", "12 02 08 01 12 02 08 02 08 05 12 02 08 03", nullptr,
          [](const auto& b) {
              auto o = Read<Data::Level>(b);
              ASSERT_TRUE(o->bubbles.has_value());
@@ -175,41 +99,13 @@ const std::vector<ReadCase>& ReadCases() {
              EXPECT_EQ((*o->bubbles)[2]->x, 3);
              EXPECT_EQ(o->num, 5);
          }},
-        {"LevelWithoutBubblesHasANullArray", "08 01",
-         [](const auto& b) {
-             auto o = Read<Data::Level>(b);
-             EXPECT_FALSE(o->bubbles.has_value());
-             ASSERT_TRUE(o->boardCondition);
-             EXPECT_EQ(o->boardCondition->moveCount, 40);
-         }},
-        {"EmptyElementBodyIsADefaultObject", "12 00 1A 00",
-         [](const auto& b) {
-             auto o = Read<Data::Level>(b);
-             ASSERT_EQ(o->bubbles->size(), 1u);
-             EXPECT_EQ((*o->bubbles)[0]->x, 0);
-             EXPECT_EQ(o->boardCondition->moveCount, 40);
-         }},
-        {"SecondBoardConditionMergesIntoTheFirst", "1A 04 08 01 20 05 1A 02 08 02",
-         [](const auto& b) {
-             auto o = Read<Data::Level>(b);
-             EXPECT_EQ(Ints(o->boardCondition->color), (std::vector<int32_t>{1, 2}));
-             EXPECT_EQ(o->boardCondition->moveCount, 5);
-         }},
-        {"LaterScalarsAndStringsReplace", "08 01 08 07 A2 06 01 61 A2 06 00",
-         [](const auto& b) {
-             auto o = Read<Data::Level>(b);
-             EXPECT_EQ(o->num, 7);
-             EXPECT_EQ(o->key, std::optional<std::string>(""));
-         }},
         {"UnknownFieldsOfEveryWireTypeAreSkipped",
-         "08 03 38 07 41 01 02 03 04 05 06 07 08 4A 02 FF FF 53 08 01 54 5D 01 02 03 04 18 02 C0 3E 01",
+         "08 03 38 07 41 01 02 03 04 05 06 07 08 4A 02 FF FF 53 08 01 54 5D 01 02 03 04 18 02 C0 3E 01", nullptr,
          [](const auto& b) {
              auto o = Read<Data::Bubble>(b);
-             EXPECT_EQ(o->x, 3);
-             EXPECT_EQ(o->c, 2);
-             EXPECT_EQ(o->t, 0);
+             EXPECT_EQ(std::tuple(o->x, o->y, o->c, o->t), std::tuple(3, 0, 2, 0));
          }},
-        {"RootWithoutUserDataStillHasOne", "",
+        {"RootWithoutUserDataStillHasOne", "", nullptr,
          [](const auto& b) {
              auto root = BinaryReader::DecodeRoot(b);
              ASSERT_TRUE(root);
@@ -218,14 +114,101 @@ const std::vector<ReadCase>& ReadCases() {
              EXPECT_FALSE(root->packages.has_value());
              EXPECT_FALSE(root->weekendQuests.has_value());
          }},
-        {"UserDataOccurrencesMerge", "0A 03 A2 06 00 12 00 0A 00",
+
+        // Writing rules.
+        {"MoveCountZeroIsNotWritten", "",
+         [] {
+             Data::BoardCondition b;
+             b.moveCount = 0;
+             return BinaryWriter::Encode(b);
+         },
+         nullptr},
+        {"NullKeyWritesNothing", "", [] { return BinaryWriter::Encode(Data::UserData()); },
+         [](const auto& b) { EXPECT_FALSE(Read<Data::UserData>(b)->key.has_value()); }},
+        {"EmptyKeyWritesLengthZero", "A2 06 00",
+         [] {
+             Data::UserData u;
+             u.key = "";
+             return BinaryWriter::Encode(u);
+         },
+         [](const auto& b) { EXPECT_EQ(Read<Data::UserData>(b)->key, std::optional<std::string>("")); }},
+        {"NewLevelCarriesItsDefaultBoardCondition", "1A 02 20 28", [] { return BinaryWriter::Encode(Data::Level()); },
+         nullptr},
+        {"NewRootCarriesAnEmptyUserData", "0A 00", [] { return BinaryWriter::Encode(Data::Root()); }, nullptr},
+        {"NullElementsAndNullArraysAreSkipped", "12 02 08 01",
+         [] {
+             Data::Level l;
+             l.boardCondition = nullptr;
+             l.bubbles = std::vector<std::shared_ptr<Data::Bubble>>{nullptr, std::make_shared<Data::Bubble>(MakeBubble(1, 0, 0, 0)), nullptr};
+             return BinaryWriter::Encode(l);
+         },
+         nullptr},
+        {"FieldsGoOutInAscendingNumber", "0A 02 45 31 10 01 92 03 04 A2 06 01 4C A2 06 01 6B",
+         [] {
+             Data::Package p;
+             p.key = "k";
+             p.name = "E1";
+             p.levelCount = 1;
+             auto l = std::make_shared<Data::Level>();
+             l->boardCondition = nullptr;
+             l->key = "L";
+             p.levels = std::vector<std::shared_ptr<Data::Level>>{l};
+             return BinaryWriter::Encode(p);
+         },
+         [](const auto& b) {
+             auto o = Read<Data::Package>(b);
+             EXPECT_EQ(o->name, std::optional<std::string>("E1"));
+             EXPECT_EQ(o->key, std::optional<std::string>("k"));
+             ASSERT_EQ(o->levels->size(), 1u);
+             EXPECT_EQ((*o->levels)[0]->key, std::optional<std::string>("L"));
+             EXPECT_EQ((*o->levels)[0]->boardCondition->moveCount, 40);  // a fresh element's own default
+         }},
+        {"ZeroWritingVariantWritesEveryScalar", "08 03 10 00 18 02 20 00",
+         [] { return BinaryWriter::Encode(MakeBubble(3, 0, 2, 0), /*withZeros=*/true); }, nullptr},
+        {"ZeroWritingVariantStillSkipsNullStrings", "08 00",
+         [] { return BinaryWriter::Encode(Data::RewardItem(), /*withZeros=*/true); }, nullptr},
+
+        // Reading rules.
+        {"PackedAndUnpackedRunsMixAndAppend", "08 00 0A 02 01 02 18 05 08 03 0A 00", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::BoardCondition>(b);
+             EXPECT_EQ(Ints(o->color), (std::vector<int32_t>{0, 1, 2, 3}));
+             EXPECT_EQ(Ints(o->starScore), (std::vector<int32_t>{5}));
+         }},
+        {"LevelWithoutBubblesHasANullArray", "08 01", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             EXPECT_FALSE(o->bubbles.has_value());
+             ASSERT_TRUE(o->boardCondition);
+             EXPECT_EQ(o->boardCondition->moveCount, 40);
+         }},
+        {"EmptyElementBodyIsADefaultObject", "12 00 1A 00", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_EQ(o->bubbles->size(), 1u);
+             EXPECT_EQ((*o->bubbles)[0]->x, 0);
+             EXPECT_EQ(o->boardCondition->moveCount, 40);
+         }},
+        {"SecondBoardConditionMergesIntoTheFirst", "1A 04 08 01 20 05 1A 02 08 02", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             EXPECT_EQ(Ints(o->boardCondition->color), (std::vector<int32_t>{1, 2}));
+             EXPECT_EQ(o->boardCondition->moveCount, 5);
+         }},
+        {"LaterScalarsAndStringsReplace", "08 01 08 07 A2 06 01 61 A2 06 00", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             EXPECT_EQ(o->num, 7);
+             EXPECT_EQ(o->key, std::optional<std::string>(""));
+         }},
+        {"UserDataOccurrencesMerge", "0A 03 A2 06 00 12 00 0A 00", nullptr,
          [](const auto& b) {
              auto root = BinaryReader::DecodeRoot(b);
              ASSERT_TRUE(root);
              EXPECT_EQ(root->userdata->key, std::optional<std::string>(""));
              ASSERT_EQ(root->packages->size(), 1u);
          }},
-        {"WeekendQuestTable", "1A 12 08 02 12 01 56 1A 02 10 04 22 07 08 01 1A 03 12 01 63",
+        {"WeekendQuestTable", "1A 12 08 02 12 01 56 1A 02 10 04 22 07 08 01 1A 03 12 01 63", nullptr,
          [](const auto& b) {
              auto root = BinaryReader::DecodeRoot(b);
              ASSERT_TRUE(root);
@@ -240,11 +223,20 @@ const std::vector<ReadCase>& ReadCases() {
     return cases;
 }
 
-class BinaryRead : public ::testing::TestWithParam<ReadCase> {};
+class Wire : public ::testing::TestWithParam<WireCase> {};
 
-TEST_P(BinaryRead, ReadsByTheRules) { GetParam().check(Bytes(GetParam().hex)); }
+TEST_P(Wire, WritesAndReadsTheExactBytes) {
+    const WireCase& c = GetParam();
+    ASSERT_TRUE(c.write || c.read);
+    if (c.write) {
+        EXPECT_EQ(Hex(c.write()), c.hex);
+    }
+    if (c.read) {
+        c.read(Bytes(c.hex));
+    }
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, BinaryRead, ::testing::ValuesIn(ReadCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, Wire, ::testing::ValuesIn(WireCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -254,6 +246,8 @@ struct FailCase {
     std::vector<uint8_t> root;  // a whole resource
     const char* errorPart;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 // A bad body placed inside a bubble of a level of a package, so the failure must travel up
 // through every level of the tree.

@@ -65,6 +65,25 @@ TEST_F(Loader, NoStoredSetDrawsFromTheAdvertisingId) {
     EXPECT_EQ(KeyAt(0, 0), "pavokB.0.0");
 }
 
+TEST_F(Loader, DrawTableFromTheAdvertisingId) {
+    // Byte sums of the id as 7-bit ASCII, every other character counting as 63, modulo 30.
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"a", "pavokA"},                                      // 97 -> 7
+        {"aaaaaa!", "pavokB"},                                // 615 -> 15
+        {"\xC3\xA9\xC3\xA9" "a", "pavokB"},                   // "\u00e9\u00e9a": 63 + 63 + 97 = 223 -> 13
+        {"aaa", "pavokC"},                                    // 291 -> 21
+        {"38400000-8cf0-11bd-b23e-10b96e4ef00d", "pavokC"},  // 2338 -> 28
+    };
+    for (const auto& [id, set] : table) {
+        rt::Store::DeleteKey("DataSet");
+        SetAdvertisingId(id);
+        ASSERT_TRUE(DataSetLoader::Load()) << id;
+        EXPECT_EQ(rt::Store::GetString("DataSet"), set) << id;
+        EXPECT_EQ(DataContainer::GetPostfix(), set) << id;
+        EXPECT_EQ(KeyAt(0, 0), set + ".0.0") << id;
+    }
+}
+
 TEST_F(Loader, AStoredSetIsKeptWithoutADraw) {
     SetAdvertisingId("aaaaaa!");
     rt::Store::SetString("DataSet", "pavokC");
@@ -187,6 +206,9 @@ TEST_P(LoaderFailure, StopsCleanly) {
     EXPECT_EQ(mergeCalls_, 0);
     EXPECT_EQ(DataContainer::Data(), before);
     EXPECT_EQ(DataContainer::GetPostfix(), "pavokC");
+    // The kept tree's holders are listed again, not the dropped trees'.
+    EXPECT_EQ(ContextPool::list(), (std::vector<ContextHolderBase*>{before->userdata.get(), before->packages->at(0).get(),
+                                                                   before->packages->at(0)->levels->at(0).get()}));
     std::vector<std::string> errors;
     for (const auto& line : log.lines()) {
         if (line.level == rt::LogLevel::Error) errors.push_back(line.text);
