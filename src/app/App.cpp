@@ -3,6 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +14,7 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
+#include "runtime/Screen.h"
 #include "runtime/Store.h"
 #include "runtime/ServiceStandIns.h"
 #include "runtime/Time.h"
@@ -23,6 +27,24 @@ std::atomic<bool> g_interrupted{false};
 
 void OnSignal(int) { g_interrupted = true; }
 
+// "WxH" in pixels, each side 1 to 16384.
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto side = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        int v = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        if (v < 1 || v > 16384) return false;
+        out = v;
+        return true;
+    };
+    const std::string_view all(text);
+    return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
+}
 
 }  // namespace
 
@@ -36,13 +58,35 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     app.add_option("--step", out.step, "Fixed time step in seconds (headless)")->check(CLI::PositiveNumber);
     app.add_flag("--tester", out.tester, "Tester mode: sets the tester bit of the stored flag word");
     app.add_flag("--debug-log", out.debugLog, "Keep the game's log on");
+    std::string screen;
+    float dpi = 0;
+    auto* screenOption =
+        app.add_option("--screen", screen, "Screen size in pixels, WxH (default 720x1280)")
+            ->check(CLI::Validator(
+                [](std::string& v) {
+                    int w = 0, h = 0;
+                    return ParseScreenSize(v, w, h) ? std::string() : "expected WxH, each side 1 to 16384";
+                },
+                "WxH"));
+    auto* dpiOption = app.add_option("--dpi", dpi, "Screen dots per inch (default 320; 0: the device reports none)")
+                          ->check(CLI::Range(0.0f, 10000.0f));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
         return false;
     }
+    // The screen is the backend's fact, set before anything reads it.
+    int width = rt::Screen::width(), height = rt::Screen::height();
+    if (screenOption->count() > 0) ParseScreenSize(screen, width, height);
+    rt::Screen::Set(width, height, dpiOption->count() > 0 ? dpi : rt::Screen::dpi());
     return true;
+}
+
+void RegisterEngineScenes(const AppOptions& options) {
+    FirstSceneOptions sceneOptions;
+    sceneOptions.debugLog = options.debugLog;
+    FirstScene::Register(sceneOptions);
 }
 
 int RunGame(const AppOptions& options) {
@@ -55,7 +99,17 @@ int RunGame(const AppOptions& options) {
         rt::Store::OpenMemory();
     } else {
         std::string path = options.storePath.empty() ? rt::Store::DefaultPath() : options.storePath;
-        if (!rt::Store::OpenFile(path)) rt::Store::OpenMemory();
+        if (!options.storePath.empty()) {
+            // A store in a folder that does not exist yet would otherwise fall back to memory
+            // and lose the run's progress.
+            std::error_code ec;
+            auto parent = std::filesystem::path(path).parent_path();
+            if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        }
+        if (!rt::Store::OpenFile(path)) {
+            rt::Log::Error("The store " + path + " cannot be opened; this run keeps its state in memory only.");
+            rt::Store::OpenMemory();
+        }
     }
     if (options.tester) FirstScene::EnableTesterMode();
     rt::ServiceStandIns::ConfigureFromResources();
@@ -74,9 +128,7 @@ int RunGame(const AppOptions& options) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    FirstSceneOptions sceneOptions;
-    sceneOptions.debugLog = options.debugLog;
-    FirstScene::Register(sceneOptions);
+    RegisterEngineScenes(options);
     rt::SceneManager::LoadSceneNow(FirstScene::NAME);
 
     int run = 0;

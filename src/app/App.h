@@ -20,6 +20,10 @@ struct AppOptions {
 // should exit with `exitCode`.
 bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode);
 
+// Registers every engine scene of the game (the first one, "Main", at build index 0). The scene
+// list resource "SceneGraph" is checked against what these registrations build.
+void RegisterEngineScenes(const AppOptions& options);
+
 // Runs the game with the given options; returns the process exit code.
 int RunGame(const AppOptions& options);
 

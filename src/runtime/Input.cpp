@@ -47,6 +47,10 @@ InputState& S() {
     return s;
 }
 
+// A reset forgets every touch, button, key and scripted event, so the next run (or test) starts
+// with nothing held.
+[[maybe_unused]] const bool kResetHooked = (Engine::AddResetHook([] { Input::Reset(); }), true);
+
 Track* FindTrack(InputState& s, int finger) {
     for (auto& t : s.tracks)
         if (t.finger == finger) return &t;

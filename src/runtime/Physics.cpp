@@ -105,6 +105,11 @@ PhysicsState& P() {
     return *p;
 }
 
+// A reset puts gravity, the speed cap, trigger queries and automatic stepping back to their
+// defaults. Colliders and bodies need nothing: the reset destroys their objects first, and they
+// leave the registries as they are disabled.
+[[maybe_unused]] const bool kResetHooked = (Engine::AddResetHook([] { Physics::Reset(); }), true);
+
 // A scale this close to zero would make the world matrix singular; a flattened box stays a
 // (very thin) box instead, so a ray along the flattened axis still finds its face.
 constexpr float kMinScale = 1e-6f;

@@ -13,6 +13,8 @@ float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float At(Vec3 v, int axis) { return axis == 0 ? v.x : v.y; }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    // No time passed: nothing moves, and the speed is not worked out from a division by zero.
+    if (!(dt > 0)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;

@@ -713,6 +713,12 @@ Core& C() {
     return c;
 }
 
+namespace {
+// Tweens are engine state: a reset (a test fixture, the clean stop of the game) drops every one
+// of them without a callback, so nothing made before it writes into what comes after.
+[[maybe_unused]] const bool kResetHooked = (Engine::AddResetHook([] { Tweens::KillAllNow(); }), true);
+}  // namespace
+
 Hot* LiveHot(detail::TweenRef r) {
     Core& c = C();
     if (r.gen == 0 || r.slot >= c.hot.size()) return nullptr;

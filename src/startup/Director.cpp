@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -85,7 +86,13 @@ void Director::Awake() {
         rt::Log::Info("Reset He's dataset X");
     }
 
-    DataSetLoader::Load();
+    if (!DataSetLoader::Load()) {
+        // The loader already named the missing resource; going on would only repeat that
+        // error on every read of the tree.
+        noLevelData_ = true;
+        rt::Log::Error("Director : no level data; the start-up stops here.");
+        return;
+    }
     Vornhale::Platform::Init();
 
     Scene::SetTransitionName("Delay");
@@ -127,7 +134,9 @@ void Director::MoveToPlayScene() {
     Scene::ChangeTo("PlayScene", rt::Value(std::move(param)));
 }
 
-void Director::Start() { FirstFrame(); }
+void Director::Start() {
+    if (!noLevelData_) FirstFrame();
+}
 
 void Director::FirstFrame() {
     clearCount = 0;
@@ -258,38 +267,45 @@ void Director::DataMigration() {
     // it that an old data set could leave unplayable.
     if (installVersion == "1.0.1" || installVersion == "1.0.2") {
         auto root = Tree();
-        if (root && root->packages && root->packages->size() > 2) {
-            auto& package = (*root->packages)[2];
-            if (package && package->levels && package->levels->size() > 18 && !(*package->levels)[18]->record().locked) {
-                for (size_t index : {size_t{17}, size_t{16}}) {
-                    auto& level = (*package->levels)[index];
-                    auto& rec = level->record();
-                    if (rec.isClear) continue;
-                    rec.locked = false;
-                    rec.isClear = true;
-                    rec.starCount = 3;
-                    const auto& stars = level->boardCondition ? level->boardCondition->starScore : std::nullopt;
-                    rec.bestScore = stars && stars->size() > 2 ? (*stars)[2] : 0;
-                }
+        auto level = [&](size_t packageIndex, size_t levelIndex) -> std::shared_ptr<Data::Level> {
+            if (!root || !root->packages || root->packages->size() <= packageIndex) return nullptr;
+            const auto& package = (*root->packages)[packageIndex];
+            if (!package || !package->levels || package->levels->size() <= levelIndex) return nullptr;
+            return (*package->levels)[levelIndex];
+        };
+        auto gate = level(2, 18);
+        if (gate && !gate->record().locked) {
+            for (size_t index : {size_t{17}, size_t{16}}) {
+                auto skipped = level(2, index);
+                if (!skipped) continue;
+                auto& rec = skipped->record();
+                if (rec.isClear) continue;
+                rec.locked = false;
+                rec.isClear = true;
+                rec.starCount = 3;
+                const auto& stars = skipped->boardCondition ? skipped->boardCondition->starScore : std::nullopt;
+                rec.bestScore = stars && stars->size() > 2 ? (*stars)[2] : 0;
             }
         }
     }
 
-    // Coins of old installs were worth a tenth: multiply them once. Only a loaded wallet and a
-    // finite balance are migrated, and the key is set only when the gain really ran.
+    // Coins of old installs were worth a tenth: multiply them once. The key is set only when a
+    // loaded wallet really took the gain; a wallet that is not there yet, or infinite coins,
+    // leave the migration for a later start instead of marking it done with nothing gained.
     if (GetVersionScore(installVersion) <= 10007 && rt::Store::GetInt(kCoinMigrationKey, 0) == 0) {
+        auto coin = Vornhale::Wallet::IsValid() ? Vornhale::Wallet::Get("coin") : nullptr;
         if (!Vornhale::Wallet::IsValid()) {
             rt::Log::Warning("Director.DataMigration : no wallet loaded, coin migration postponed.");
+        } else if (coin && coin->IsInfinite()) {
+            rt::Log::Warning("Director.DataMigration : infinite coins are not migrated.");
         } else {
-            auto coin = Vornhale::Wallet::Get("coin");
-            bool infinite = coin && coin->IsInfinite();
-            if (!infinite) {
-                int64_t current = Vornhale::Wallet::GetItemCount("coin");
-                int64_t target = std::min<int64_t>(current * 10, Vornhale::InventoryItem::MAX_FINITE_COUNT);
-                int64_t gain = target - current;
-                Vornhale::Wallet::Gain("coin", static_cast<int32_t>(gain), "DATAMIGRATION");
-                Vornhale::Wallet::Save();
-            }
+            // In 64 bits: nine times a large balance does not fit an int32. The balance stops at
+            // the largest finite count, one below the value that reads as infinite.
+            int64_t current = Vornhale::Wallet::GetItemCount("coin");
+            int64_t target = std::min<int64_t>(current * 10, Vornhale::InventoryItem::MAX_FINITE_COUNT);
+            int64_t gain = std::max<int64_t>(target - current, 0);
+            Vornhale::Wallet::Gain("coin", static_cast<int32_t>(gain), "DATAMIGRATION");
+            Vornhale::Wallet::Save();
             rt::Store::SetInt(kCoinMigrationKey, 1);
             rt::Store::Save();
         }

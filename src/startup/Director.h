@@ -83,5 +83,6 @@ private:
     void FirstFrame();
     int mergeHandler_ = 0;
     int walletHandler_ = 0;
+    bool noLevelData_ = false;  // the start-up stopped: nothing to unlock or play
     static inline int32_t closedInterstitials_ = 0;
 };

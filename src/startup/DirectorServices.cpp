@@ -134,11 +134,12 @@ int32_t DirectorServices::GetVersionScore(const std::string& versionText) {
     int64_t v[3];
     for (int i = 0; i < 3; ++i) {
         std::string_view p = parts[static_cast<size_t>(i)];
-        // A leading plus sign and surrounding blanks read as a number too, as the platform's
-        // integer parser accepts them.
-        while (!p.empty() && (p.front() == ' ' || p.front() == '\t')) p.remove_prefix(1);
-        while (!p.empty() && (p.back() == ' ' || p.back() == '\t')) p.remove_suffix(1);
-        if (!p.empty() && p.front() == '+') p.remove_prefix(1);
+        // Surrounding white space and one leading sign read as a number too, as the
+        // platform's integer parser accepts them.
+        auto white = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+        while (!p.empty() && white(p.front())) p.remove_prefix(1);
+        while (!p.empty() && white(p.back())) p.remove_suffix(1);
+        if (p.size() > 1 && p.front() == '+' && p[1] != '-') p.remove_prefix(1);
         int32_t n = 0;
         auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), n);
         if (p.empty() || ec != std::errc() || ptr != p.data() + p.size()) return -1;

@@ -1,6 +1,7 @@
 #include "startup/FirstScene.h"
 
 #include "core/Profile.h"
+#include "runtime/Camera.h"
 #include "runtime/Object.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Store.h"
@@ -20,6 +21,13 @@ void FirstScene::Register(const FirstSceneOptions& options) {
             // Wake order is scene order: the catalogue holder comes first so that the wallet is
             // loaded before anything (the director's coin migration) spends or gains.
             TillmoorContext::CreateHolder();
+
+            // The camera the interface's physical sizes are measured with (the touch
+            // dispatcher turns millimetres into world lengths through it when it wakes).
+            auto mainCamera = rt::GameObject::Create("Main Camera");
+            mainCamera->SetTag("MainCamera");
+            mainCamera->transform().SetLocalPosition({0, 0, -10});
+            mainCamera->AddComponent<rt::Camera>()->SetDepth(-1);
 
             auto logSettings = API::LogEvent::LogEventManager::SceneSettings::Load();
             logSettings.IsUseDebug = logSettings.IsUseDebug || options.debugLog;

@@ -1,8 +1,12 @@
 #include "startup/PlaceholderScreens.h"
 
+#include <fmt/format.h>
+
 #include "runtime/BoxCollider.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
+#include "runtime/Time.h"
+#include "ui/GlimUICamera.h"
 
 void PlaceholderSceneHandler::BindHandlers(rt::HandlerTable& h) {
     IHandlerBase::Bind<PlaceholderSceneHandler>(h);
@@ -12,7 +16,11 @@ void PlaceholderSceneHandler::BindHandlers(rt::HandlerTable& h) {
     h.Add("OnEscape", &PlaceholderSceneHandler::OnEscape);
 }
 
-void PlaceholderSceneHandler::Note(const std::string& what) { rt::Log::Info(name() + " placeholder : " + what); }
+void PlaceholderSceneHandler::Note(const std::string& what) {
+    // The frame tells when a message arrived: the first screen enters inside the start-up,
+    // before frame 1.
+    rt::Log::Info(fmt::format("{} placeholder : {} [frame {}]", name(), what, rt::Time::frameCount()));
+}
 
 void PlaceholderSceneHandler::DoDataExchange() { Note("DoDataExchange"); }
 void PlaceholderSceneHandler::OnEnterScene(const rt::Value& param) { Note("OnEnterScene " + Describe(param)); }
@@ -45,6 +53,7 @@ rt::Ref<rt::GameObject> BuildPlaceholderScreen(const rt::Ref<rt::GameObject>& ro
     auto cam = rt::GameObject::Create("cam", member);
     cam->transform().SetLocalPosition({0, 0, -10});
     cam->AddComponent<rt::Camera>()->SetDepth(cameraDepth);
+    cam->AddComponent<GlimUICamera>();
     auto curtain = rt::GameObject::Create("curtain", member);
     curtain->AddComponent<rt::BoxCollider>();
     member->AddComponent<PlaceholderSceneHandler>();

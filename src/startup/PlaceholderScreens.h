@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in screens for "PlayScene" and "LevelScene" until the level-flow screens exist: each
-// receives the scene manager's messages and logs them with the kinds of their parameters, so a
-// run shows what the real screen would be handed.
+// receives the scene manager's messages and logs them with the kinds of their parameters and the
+// frame they arrived in ("PlayScene placeholder : DoDataExchange [frame 0]"), so a run shows what
+// the real screen would be handed, and when.
 #include <string>
 
 #include "runtime/Object.h"
@@ -27,7 +28,7 @@ private:
     void Note(const std::string& what);
 };
 
-// Builds a screen member under `root`: the object, its "cam" and "curtain" children, and the
-// placeholder handler.
+// Builds a screen member under `root`: the object, its "cam" child (a camera the touch dispatcher
+// casts through), its "curtain" child and the placeholder handler.
 rt::Ref<rt::GameObject> BuildPlaceholderScreen(const rt::Ref<rt::GameObject>& root, const std::string& name,
                                                float cameraDepth);

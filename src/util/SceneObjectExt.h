@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "runtime/Object.h"
+#include "util/ObjectExt.h"
 
 namespace Vornhale {
 
@@ -35,6 +36,20 @@ public:
     static rt::Ref<rt::GameObject> CreateObjectWithName(const rt::Ref<rt::GameObject>& parent, std::string name);
     // The descendant at the path `name`, else one created as by CreateObjectWithName.
     static rt::Ref<rt::GameObject> GetOrCreateObjectWithName(const rt::Ref<rt::GameObject>& parent, std::string name);
+
+    // Member access by name (ObjectExt.h): the public field of that name, else the public
+    // property; neither gives the type's empty value (a clear colour, a none handle). A member of
+    // another type throws TypeError.
+    template <class T, class S>
+    static T GetPropValue(const S& target, std::string_view name) {
+        return member_detail::GetFieldOrProperty<T>(target, name);
+    }
+    // Writes the public field of that name if there is one, and the public property of that name
+    // if there is one.
+    template <class T, class S>
+    static void SetPropValue(S& target, std::string_view name, const T& val) {
+        member_detail::SetFieldAndProperty(target, name, val);
+    }
 };
 
 }  // namespace Vornhale

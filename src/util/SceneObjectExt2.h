@@ -13,6 +13,7 @@
 #include "runtime/Material.h"
 #include "runtime/Object.h"
 #include "runtime/Tween.h"
+#include "util/ObjectExt.h"
 
 namespace rt {
 class SpriteRenderer;
@@ -72,6 +73,16 @@ public:
     // Puts the object's lower edge pixelOffset screen pixels above the bottom of the main
     // camera's view (local y; x and z kept). Nothing (a warning) without a main camera.
     static void PositionFromBottom(const rt::Ref<rt::GameObject>& go, float pixelOffset);
+
+    // The same member access by name as Vornhale::SceneObjectExt::GetPropValue / SetPropValue.
+    template <class T, class S>
+    static T GetPropValue(const S& target, std::string_view name) {
+        return Vornhale::member_detail::GetFieldOrProperty<T>(target, name);
+    }
+    template <class T, class S>
+    static void SetPropValue(S& target, std::string_view name, const T& val) {
+        Vornhale::member_detail::SetFieldAndProperty(target, name, val);
+    }
 };
 
 }  // namespace VHCommon

@@ -203,7 +203,10 @@ std::shared_ptr<rt::Mesh> VHTool::CreateLineMesh(const std::vector<rt::Vec3>& po
     std::vector<float> d(n, 0.0f);
     for (size_t i = 0; i + 1 < n; ++i) d[i + 1] = d[i] + (pos[i + 1] - pos[i]).Length();
     const float L = d[n - 1];
-    const float repeats = static_cast<float>(static_cast<int64_t>(L + 0.5f));  // whole repeats, half up
+    // Whole repeats, half up. A line through a non-finite point has no length to repeat over
+    // (and an integer cast of it would be undefined): its u stays 0 like that of an empty line.
+    const bool measurable = std::isfinite(L) && L > 0;
+    const float repeats = measurable ? std::floor(L + 0.5f) : 0.0f;
 
     auto normalOf = [&](size_t k) { return rt::Vec3::Cross((pos[k + 1] - pos[k]).Normalized(), {0, 0, -1}); };
     std::vector<rt::Vec3> verts(2 * n);
@@ -218,7 +221,7 @@ std::shared_ptr<rt::Mesh> VHTool::CreateLineMesh(const std::vector<rt::Vec3>& po
             case LineOffset::Centered: v0 = p - dir * w * 0.5f; v1 = p + dir * w * 0.5f; break;
         }
         // A line of length 0 has no length to spread the texture over.
-        const float u = L > 0 ? d[i] * repeats * uvScale / L : 0.0f;
+        const float u = measurable ? d[i] * repeats * uvScale / L : 0.0f;
         verts[2 * i] = v0;
         verts[2 * i + 1] = v1;
         uvs[2 * i] = {u, flipY ? 1.0f : 0.0f};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,6 +196,44 @@ TEST_F(TweenTest, CompleteRunsOnCompleteAndOnUpdateSoMirroredValuesFollow) {
     Tweens::Complete("iOSSwitch");
     EXPECT_EQ(material.a, 0.5f);
     EXPECT_EQ(switchCompleted, 1);
+}
+
+TEST_F(TweenTest, DegenerateDurationsAndDeltasHaveDefinedResults) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // No duration (zero, negative or NaN): the end value and every callback once, on the first update.
+    for (float d : {0.0f, -1.0f, nan}) {
+        SCOPED_TRACE(d);
+        float v = 0;
+        int starts = 0, completes = 0;
+        Tween t = FloatTween(v, 5, d).OnStart([&] { ++starts; }).OnComplete([&] { ++completes; });
+        EXPECT_EQ(t.Duration(), 0);
+        Frames(1);
+        EXPECT_EQ(v, 5);
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(completes, 1);
+        EXPECT_FALSE(t.IsActive());
+    }
+    // An endless duration never gets anywhere, but writes a finite start value.
+    float slow = 2;
+    Tween forever = FloatTween(slow, 5, inf);
+    Frames(3);
+    EXPECT_EQ(slow, 2);
+    EXPECT_TRUE(forever.IsActive());
+    forever.Kill();
+    // A zero-length tween looping forever takes no time and cannot spin the update.
+    float z = 0;
+    FloatTween(z, 1, 0).SetLoops(-1, LoopType::Incremental);
+    Frames(2);
+    EXPECT_TRUE(std::isfinite(z));
+    Tweens::KillAll();
+    // Deltas that are not a forward step of time move nothing.
+    float w = 0;
+    FloatTween(w, 1, 1);
+    Frames(1);
+    const float at = w;
+    for (float dt : {nan, -1.0f, 0.0f}) Tweens::Advance(dt, dt);
+    EXPECT_EQ(w, at);
 }
 
 TEST_F(TweenTest, InfiniteLoopsCannotBeCompletedOnlyKilled) {

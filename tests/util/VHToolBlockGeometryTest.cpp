@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -154,6 +155,11 @@ TEST_F(VHToolBlockGeometryTest, LineMeshRepeatsTheTextureAWholeNumberOfTimes) {
     auto still = VHTool::CreateLineMesh({{1, 1, 0}, {1, 1, 0}}, 0.2f, 1, false, false, LineOffset::Centered);
     EXPECT_EQ(still->uv()[2].x, 0);
     EXPECT_EQ(VHTool::CreateLineMesh({{1, 1, 0}}, 0.2f, 1, false, false, LineOffset::Centered)->vertexCount(), 0);
+    // A point at infinity gives an infinite length: u stays 0 instead of a cast of infinity.
+    const float inf = std::numeric_limits<float>::infinity();
+    auto far = VHTool::CreateLineMesh({{0, 0, 0}, {inf, 0, 0}}, 0.2f, 1, false, false, LineOffset::Centered);
+    EXPECT_EQ(far->uv()[0].x, 0);
+    EXPECT_EQ(far->uv()[2].x, 0);
 
     auto rect = VHTool::CreateBoundMeshFromRect({0, 0, 2, 1}, 0.1f, 0.2f, 1, LineOffset::Centered);
     EXPECT_EQ(rect->vertexCount(), 2 * 15);

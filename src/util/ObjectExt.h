@@ -1,0 +1,212 @@
+#pragma once
+// Member access by name.
+//
+// C++ keeps no run-time description of a class's members, so a class that wants its members
+// reachable by name lists them once, in the style of the message handler tables:
+//
+//   Vornhale::Members::Of<Score>()
+//       .Field("best", &Score::best)                                  // a public field
+//       .Field("seed", &Score::seed_, Vornhale::MemberAccess::NonPublic)
+//       .Property("color", &Score::color, &Score::SetColor);          // getter and setter
+//   Vornhale::Members::Of<BonusScore>().Inherits<Score>();            // lookups go on to Score
+//
+// Lookups use the object's dynamic type (for polymorphic classes) and then the bases it names.
+// A value is read and written as exactly the member's type: asking for another type throws
+// TypeError (a text is a std::string, not a literal). Fields and properties may share a name;
+// they are separate members.
+#include <any>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+
+#include "runtime/Math.h"
+#include "runtime/Object.h"
+
+namespace Vornhale {
+
+// A member that must exist does not (ObjectExt).
+struct MemberError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A value is not of the member's type.
+struct TypeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class MemberAccess { Public, NonPublic };
+
+class Members {
+public:
+    struct Member {
+        bool isProperty = false;
+        bool isPublic = true;
+        std::type_index type = typeid(void);
+        std::function<std::any(const void*)> get;      // empty for a property without a getter
+        std::function<void(void*, const std::any&)> set;  // empty for a property without a setter
+    };
+
+    template <class C>
+    class Builder {
+    public:
+        template <class V>
+        Builder& Field(std::string name, V C::*field, MemberAccess access = MemberAccess::Public) {
+            Member m;
+            m.isPublic = access == MemberAccess::Public;
+            m.type = typeid(V);
+            m.get = [field](const void* p) { return std::any(static_cast<const C*>(p)->*field); };
+            m.set = [field](void* p, const std::any& v) { static_cast<C*>(p)->*field = std::any_cast<const V&>(v); };
+            Add(typeid(C), std::move(name), std::move(m));
+            return *this;
+        }
+        // Getter and setter; either may be null (a read-only or write-only property).
+        template <class V, class S>
+        Builder& Property(std::string name, V (C::*getter)() const, void (C::*setter)(S)) {
+            using Value = std::remove_cvref_t<V>;
+            static_assert(std::is_same_v<Value, std::remove_cvref_t<S>>, "getter and setter disagree on the type");
+            Member m;
+            m.isProperty = true;
+            m.type = typeid(Value);
+            if (getter) m.get = [getter](const void* p) { return std::any(Value((static_cast<const C*>(p)->*getter)())); };
+            if (setter)
+                m.set = [setter](void* p, const std::any& v) { (static_cast<C*>(p)->*setter)(std::any_cast<const Value&>(v)); };
+            Add(typeid(C), std::move(name), std::move(m));
+            return *this;
+        }
+        template <class V>
+        Builder& Property(std::string name, V (C::*getter)() const) {
+            return Property(std::move(name), getter, static_cast<void (C::*)(std::remove_cvref_t<V>)>(nullptr));
+        }
+        // Lookups that find nothing in C go on to B's members.
+        template <class B>
+        Builder& Inherits() {
+            static_assert(std::is_base_of_v<B, C>, "not a base");
+            SetBase(typeid(C), typeid(B), [](const void* p) -> const void* {
+                return static_cast<const B*>(static_cast<const C*>(p));
+            });
+            return *this;
+        }
+    };
+
+    template <class C>
+    static Builder<C> Of() {
+        return Builder<C>();
+    }
+
+    // The member of the object at `self` (of dynamic type `type`), or null. On success `self` is
+    // adjusted to the part of the object that declares the member.
+    static const Member* Find(std::type_index type, std::string_view name, bool property, bool publicOnly,
+                              const void*& self);
+    // Forgets every listed member (tests).
+    static void Clear();
+
+private:
+    static void Add(std::type_index type, std::string name, Member m);
+    static void SetBase(std::type_index type, std::type_index base, const void* (*toBase)(const void*));
+};
+
+namespace member_detail {
+
+// What a missing member or an absent value reads as: the type's empty value (a colour is clear).
+template <class T>
+T Missing() {
+    if constexpr (std::is_same_v<T, rt::Color>) {
+        return rt::Color{0, 0, 0, 0};
+    } else {
+        return T{};
+    }
+}
+
+template <class S>
+const void* Self(const S& s) {
+    if constexpr (std::is_polymorphic_v<S>) {
+        return dynamic_cast<const void*>(&s);
+    } else {
+        return &s;
+    }
+}
+
+template <class S>
+std::type_index TypeOf(const S& s) {
+    return typeid(s);  // the dynamic type for a polymorphic class
+}
+
+std::string Describe(std::type_index type, std::string_view name);
+
+template <class T>
+T Read(const Members::Member& m, const void* self, std::string_view name, std::type_index type) {
+    if (m.type != typeid(T)) throw TypeError("member " + Describe(type, name) + " is not of the requested type");
+    if (!m.get) return Missing<T>();
+    return std::any_cast<T>(m.get(self));
+}
+
+template <class T>
+void Write(const Members::Member& m, const void* self, const T& value, std::string_view name, std::type_index type) {
+    if (m.type != typeid(T)) throw TypeError("member " + Describe(type, name) + " is not of the given type");
+    if (!m.set) throw MemberError("property " + Describe(type, name) + " cannot be written");
+    m.set(const_cast<void*>(self), std::any(value));
+}
+
+// The shared accessors of both scene-object classes: field first, then property.
+template <class T, class S>
+T GetFieldOrProperty(const S& target, std::string_view name) {
+    const auto type = TypeOf(target);
+    const void* self = Self(target);
+    if (const auto* m = Members::Find(type, name, false, true, self)) return Read<T>(*m, self, name, type);
+    self = Self(target);
+    if (const auto* m = Members::Find(type, name, true, true, self)) return Read<T>(*m, self, name, type);
+    return Missing<T>();
+}
+
+template <class T, class S>
+void SetFieldAndProperty(S& target, std::string_view name, const T& value) {
+    const auto type = TypeOf(target);
+    const void* self = Self(target);
+    if (const auto* m = Members::Find(type, name, false, true, self)) Write(*m, self, value, name, type);
+    self = Self(target);
+    if (const auto* m = Members::Find(type, name, true, true, self)) Write(*m, self, value, name, type);
+}
+
+}  // namespace member_detail
+
+// The narrow accessors: public properties only, and any instance field by SetFieldValue.
+class ObjectExt {
+public:
+    // Throws MemberError when the public property is missing, TypeError for another type.
+    template <class T, class S>
+    static T GetPropValue(const S& src, std::string_view propName) {
+        const auto type = member_detail::TypeOf(src);
+        const void* self = member_detail::Self(src);
+        const auto* m = Members::Find(type, propName, true, true, self);
+        if (!m) throw MemberError("no public property " + member_detail::Describe(type, propName));
+        return member_detail::Read<T>(*m, self, propName, type);
+    }
+    template <class T, class S>
+    static void SetPropValue(S& src, std::string_view propName, const T& val) {
+        const auto type = member_detail::TypeOf(src);
+        const void* self = member_detail::Self(src);
+        const auto* m = Members::Find(type, propName, true, true, self);
+        if (!m) throw MemberError("no public property " + member_detail::Describe(type, propName));
+        member_detail::Write(*m, self, val, propName, type);
+    }
+    // Writes the instance field of that name, public or not; MemberError when there is none.
+    template <class T, class S>
+    static void SetFieldValue(S& src, std::string_view propName, const T& val) {
+        const auto type = member_detail::TypeOf(src);
+        const void* self = member_detail::Self(src);
+        const auto* m = Members::Find(type, propName, false, false, self);
+        if (!m) throw MemberError("no field " + member_detail::Describe(type, propName));
+        member_detail::Write(*m, self, val, propName, type);
+    }
+    template <class S>
+    static bool HasProperty(const S& src, std::string_view propName) {
+        const void* self = member_detail::Self(src);
+        return Members::Find(member_detail::TypeOf(src), propName, true, true, self) != nullptr;
+    }
+};
+
+}  // namespace Vornhale

@@ -1,0 +1,119 @@
+// The game's real first engine scene in a test process: what it holds, the order it wakes in,
+// a clean start with every service, and the tester switch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Profile.h"
+#include "runtime/Camera.h"
+#include "services/AdManager.h"
+#include "services/LogEventManager.h"
+#include "services/RemoteConfigManager.h"
+#include "startup/FirstScene.h"
+#include "StartupTestKit.h"
+#include "ui/GlimUIManager.h"
+
+namespace {
+
+using namespace startup_test;
+
+class FirstSceneTest : public StartupTest {
+protected:
+    void LoadFirstScene(bool debugLog = true) {
+        FirstSceneOptions options;
+        options.debugLog = debugLog;
+        FirstScene::Register(options);
+        ASSERT_TRUE(rt::SceneManager::LoadSceneNow(FirstScene::NAME));
+    }
+    static rt::Ref<rt::GameObject> RootContaining(rt::Scene& scene, const std::string& word) {
+        for (const auto& r : scene.GetRootGameObjects())
+            if (r && r->name().find(word) != std::string::npos) return r;
+        return {};
+    }
+    static std::vector<std::string> ChildNames(const rt::Ref<rt::GameObject>& root) {
+        std::vector<std::string> out;
+        if (root)
+            for (const auto& c : root->children())
+                if (c) out.push_back(c->name());
+        return out;
+    }
+};
+
+TEST_F(FirstSceneTest, HoldsTheHolderTheServicesTheRootsAndTheDirector) {
+    LoadFirstScene();
+    rt::Scene* scene = rt::SceneManager::GetSceneByName(FirstScene::NAME);
+    ASSERT_TRUE(scene);
+    std::vector<std::string> roots;
+    for (const auto& r : scene->GetRootGameObjects()) roots.push_back(r->name());
+    // The catalogue holder is the first root, so it wakes before everything else.
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.front(), "TillmoorContext");
+    for (const char* name : {"GameScene", "PopupWnd", "UIOverlay", "Director", "Main Camera"})
+        EXPECT_NE(std::find(roots.begin(), roots.end(), name), roots.end()) << name;
+
+    EXPECT_TRUE(API::Ads::AdManager::Ins);
+    EXPECT_TRUE(rt::FindObjectOfType<API::LogEvent::LogEventManager>());
+    EXPECT_TRUE(rt::FindObjectOfType<API::RemoteConfig::RemoteConfigManager>());
+    EXPECT_TRUE(rt::FindObjectOfType<GlimUIManager>());
+    EXPECT_TRUE(rt::Camera::main());
+
+    auto director = rt::FindObjectOfType<Director>();
+    ASSERT_TRUE(director);
+    EXPECT_TRUE(director->GetComponent<TextMeshEx>());
+    EXPECT_EQ(Director::textMeshEx, director->GetComponent<TextMeshEx>());
+
+    for (const char* screen : {"PlayScene", "LevelScene"}) {
+        auto member = Scene::FindSceneMember(screen);
+        ASSERT_TRUE(member) << screen;
+        EXPECT_TRUE(Scene::GetCamera(member)) << screen;
+        EXPECT_TRUE(Scene::GetCurtain(member)) << screen;
+    }
+}
+
+TEST_F(FirstSceneTest, TheWalletIsLoadedBeforeTheDirectorMigratesTheCoins) {
+    const int32_t catalogueCoins = TillmoorContext::LoadCatalogue("Catalogue").inventoryItems.front()->count;
+    LoadFirstScene();
+    // A fresh install qualifies for the coin migration: the starting coins are multiplied once.
+    EXPECT_EQ(rt::Store::GetInt("CoinDataMigration"), 1);
+    EXPECT_EQ(Vornhale::Wallet::GetItemCount("coin"), catalogueCoins * 10);
+}
+
+TEST_F(FirstSceneTest, StartsAndRunsWithoutAnyError) {
+    std::vector<std::string> errors;
+    int sink = rt::Log::AddSink([&](const rt::LogLine& l) {
+        if (l.level == rt::LogLevel::Error) errors.push_back(l.text);
+    });
+    LoadFirstScene();
+    Frames(120);
+    rt::Engine::Pause(true);
+    rt::Engine::Pause(false);
+    Frames(5);
+    rt::Log::RemoveSink(sink);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+}
+
+TEST_F(FirstSceneTest, TheGamesLogIsOffAfterTheAnalyticsManagerWakesUnlessAsked) {
+    LoadFirstScene(false);
+    EXPECT_FALSE(rt::Log::Enabled());
+    rt::Engine::Reset();
+    ResetProcess();
+    rt::Log::SetEnabled(true);
+    LoadFirstScene(true);
+    EXPECT_TRUE(rt::Log::Enabled());
+}
+
+TEST_F(FirstSceneTest, TesterModeSetsTheTesterBitAndKeepsTheOthers) {
+    FirstScene::EnableTesterMode();
+    EXPECT_EQ(rt::Store::GetInt("Profile.userLv"), Vornhale::Profile::DEFAULT_USER_LV | Vornhale::Profile::AD_TEST);
+    rt::Store::SetInt("Profile.userLv", Vornhale::Profile::ENABLE_CHEAT | Vornhale::Profile::F_TWO);
+    FirstScene::EnableTesterMode();
+    EXPECT_EQ(rt::Store::GetInt("Profile.userLv"),
+              Vornhale::Profile::ENABLE_CHEAT | Vornhale::Profile::F_TWO | Vornhale::Profile::AD_TEST);
+    Crash();  // stored at once
+    EXPECT_TRUE(rt::Store::GetInt("Profile.userLv") & Vornhale::Profile::AD_TEST);
+}
+
+}  // namespace
