@@ -22,11 +22,13 @@ const MessageHandler* HandlerTable::Find(std::string_view name) const {
 void Transform::SetLocalEulerAngles(Vec3 e) {
     localEuler_ = e;
     localRotation_ = Quat::Euler(e);
+    Moved();
 }
 
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q;
     localEuler_ = q.ToEuler();
+    Moved();
 }
 
 Transform* Transform::parent() const {
@@ -34,9 +36,12 @@ Transform* Transform::parent() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+    if (cachedEpoch_ == epoch_) return cachedWorld_;
     Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    cachedWorld_ = p ? p->localToWorldMatrix() * local : local;
+    cachedEpoch_ = epoch_;
+    return cachedWorld_;
 }
 
 Vec3 Transform::position() const {
@@ -47,6 +52,7 @@ Vec3 Transform::position() const {
 void Transform::SetPosition(Vec3 pos) {
     const Transform* p = parent();
     localPosition_ = p ? p->worldToLocalMatrix().MultiplyPoint(pos) : pos;
+    Moved();
 }
 
 Quat Transform::rotation() const {
@@ -166,6 +172,7 @@ void GameObject::SetParent(const Ref<GameObject>& parentRef, bool worldPositionS
         parent_ = nullptr;
         w.AddRoot(scene_ ? scene_ : w.ActiveScene(), self);
     }
+    Transform::Moved();
     if (worldPositionStays) {
         transform_.SetPosition(wpos);
         transform_.SetRotation(wrot);

@@ -161,9 +161,15 @@ private:
 class Transform {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
     // Euler angles in degrees, as last set (a value past 360 is kept as given).
     Vec3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vec3 e);
@@ -182,14 +188,25 @@ public:
     Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
-    void Translate(Vec3 d) { localPosition_ += d; }
+    void Translate(Vec3 d) {
+        localPosition_ += d;
+        Moved();
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
 
+    // Any change to any transform or to the hierarchy. World matrices are cached until the next
+    // one, so the ray casts of one frame (one per camera) walk each parent chain once.
+    static void Moved() { ++epoch_; }
+    static uint64_t epoch() { return epoch_; }
+
 private:
     friend class GameObject;
+    inline static uint64_t epoch_ = 1;
     GameObject* owner_ = nullptr;
+    mutable uint64_t cachedEpoch_ = 0;
+    mutable Mat4 cachedWorld_{};
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
     Vec3 localEuler_{};

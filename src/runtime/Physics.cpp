@@ -44,19 +44,23 @@ Snapshot Take(const Transform& t) { return {t.localPosition(), t.localRotation()
     return std::memcmp(&s, &live, sizeof(Snapshot)) == 0;
 }
 
-// A registered collider, in two parts. The hot part is what every cast reads for every
-// collider (one contiguous array, so a cast streams it); the cold part is read only for
-// colliders whose transform changed or whose bounds the ray crosses.
+// A registered collider, in three parts. The quick part is all a cast reads for most colliders
+// (one small contiguous array, so a cast streams it); the hot part is checked against the live
+// transforms when something may have moved; the cold part is read only for colliders whose
+// transform changed or whose bounds the ray crosses.
+struct Quick {
+    Vec3 lo, hi;  // world bounds of the shape, grown a little, for a quick rejection
+    bool isTrigger = false;
+    bool invertible = false;
+};
+
 struct Hot {
     const GameObject* object = nullptr;
-    Vec3 lo, hi;  // world bounds of the shape, grown a little, for a quick rejection
     Snapshot self{};                     // the object's local transform when cached
     const GameObject* parent = nullptr;  // its parent then: compared with the live one, never followed
     int chain = -1;                      // the parent's chain (see Chain), while it has a parent
     uint32_t chainVersion = 0;
-    bool isTrigger = false;
     bool cached = false;
-    bool invertible = false;
 };
 
 struct Cold {
@@ -84,12 +88,17 @@ struct PhysicsState {
     // Enabled colliders on active objects, in the order they were enabled (hot[i] and cold[i]
     // are one collider). Entries are removed in OnDisable, which every destroy runs first, so no
     // entry outlives its collider.
+    std::vector<Quick> quick;
     std::vector<Hot> hot;
     std::vector<Cold> cold;
     std::vector<Chain> chains;
     std::vector<int> freeChains;
     std::unordered_map<const GameObject*, int> chainOf;
     uint64_t castNumber = 0;
+    // The transform epoch at which a full cast last found every entry up to date. While no
+    // transform or hierarchy has changed since, and no entry was added or reshaped, the next
+    // casts (one per camera in a frame) skip the per-entry checks.
+    uint64_t validAt = 0;
     std::vector<Rigidbody2D*> bodies;
     struct Candidate {
         size_t index;
@@ -187,7 +196,7 @@ void ReleaseChain(PhysicsState& s, int id) {
     return h.chainVersion == ch.version;
 }
 
-[[gnu::noinline]] void Refresh(PhysicsState& s, Hot& h, Cold& c) {
+[[gnu::noinline]] void Refresh(PhysicsState& s, Quick& q, Hot& h, Cold& c) {
     h.self = Take(h.object->transform());
     GameObject* p = h.object->parentPtr();
     h.parent = p;
@@ -213,8 +222,8 @@ void ReleaseChain(PhysicsState& s, int id) {
     const double det = L[0][0] * (L[1][1] * L[2][2] - L[1][2] * L[2][1]) -
                        L[0][1] * (L[1][0] * L[2][2] - L[1][2] * L[2][0]) +
                        L[0][2] * (L[1][0] * L[2][1] - L[1][1] * L[2][0]);
-    h.invertible = std::isfinite(det) && det != 0.0;
-    if (!h.invertible) return;
+    q.invertible = std::isfinite(det) && det != 0.0;
+    if (!q.invertible) return;
     const double inv = 1.0 / det;
     const double A[3][3] = {
         {(L[1][1] * L[2][2] - L[1][2] * L[2][1]) * inv, (L[0][2] * L[2][1] - L[0][1] * L[2][2]) * inv,
@@ -233,7 +242,7 @@ void ReleaseChain(PhysicsState& s, int id) {
         c.toLocal[9 + r] = static_cast<float>(tr);
     }
     for (float v : c.toLocal)
-        if (!std::isfinite(v)) h.invertible = false;
+        if (!std::isfinite(v)) q.invertible = false;
 
     const Vec3 ctr = m.MultiplyPoint(c.box.center), e = c.box.extents;
     const Vec3 ext{std::fabs(m.m[0]) * e.x + std::fabs(m.m[4]) * e.y + std::fabs(m.m[8]) * e.z,
@@ -242,9 +251,9 @@ void ReleaseChain(PhysicsState& s, int id) {
     // Grown so that rounding in the quick test never rejects what the exact test would hit.
     const Vec3 pad{1e-4f * (1 + std::fabs(ctr.x) + ext.x), 1e-4f * (1 + std::fabs(ctr.y) + ext.y),
                    1e-4f * (1 + std::fabs(ctr.z) + ext.z)};
-    h.lo = ctr - ext - pad;
-    h.hi = ctr + ext + pad;
-    if (!std::isfinite(h.lo.x + h.lo.y + h.lo.z + h.hi.x + h.hi.y + h.hi.z)) h.invertible = false;
+    q.lo = ctr - ext - pad;
+    q.hi = ctr + ext + pad;
+    if (!std::isfinite(q.lo.x + q.lo.y + q.lo.z + q.hi.x + q.hi.y + q.hi.z)) q.invertible = false;
 }
 
 // What a cast works out once for all entries.
@@ -267,7 +276,7 @@ PreparedRay Prepare(const Ray& r) {
 
 // Quick test against the grown world bounds: false means the exact test cannot hit either.
 // Written without early exits: the branches would be taken at random.
-[[gnu::always_inline]] inline bool MayHit(const Hot& h, const PreparedRay& p, float maxT) {
+[[gnu::always_inline]] inline bool MayHit(const Quick& h, const PreparedRay& p, float maxT) {
     const float lo[3] = {h.lo.x, h.lo.y, h.lo.z}, hi[3] = {h.hi.x, h.hi.y, h.hi.z};
     float t0 = 0, t1 = maxT;
     bool inside = true;
@@ -311,11 +320,15 @@ PreparedRay Prepare(const Ray& r) {
 
 // The cast against one entry. Kept small so that the loop over all entries stays tight.
 [[gnu::always_inline]] inline bool Cast(PhysicsState& s, size_t i, const PreparedRay& p, uint32_t mask, float maxT,
-                                        float& t, Vec3& normal) {
-    Hot& h = s.hot[i];
+                                        float& t, Vec3& normal, bool trusted) {
+    Quick& q = s.quick[i];
     Cold& c = s.cold[i];
-    if (!Valid(s, h)) Refresh(s, h, c);
-    if (!h.invertible || !MayHit(h, p, maxT)) return false;
+    if (!trusted) {
+        Hot& h = s.hot[i];
+        if (!Valid(s, h)) Refresh(s, q, h, c);
+    }
+    if (!q.invertible || !MayHit(q, p, maxT)) return false;
+    const Hot& h = s.hot[i];
     // The layer is read live (it may change at any time), after the cheap rejection.
     const auto layer = static_cast<unsigned>(h.object->layer());
     if (layer >= 32u || ((mask >> layer) & 1u) == 0) return false;
@@ -344,7 +357,7 @@ constexpr size_t kPrefetchAhead = 8;
     __builtin_prefetch(t + sizeof(Transform) - 1);
 }
 
-inline bool Wanted(const Hot& h, bool triggers) { return triggers || !h.isTrigger; }
+inline bool Wanted(const Quick& q, bool triggers) { return triggers || !q.isTrigger; }
 
 RaycastHit MakeHit(const Cold& c, const Ray& ray, float t, Vec3 n) {
     RaycastHit hit;
@@ -370,16 +383,19 @@ Transform* RaycastHit::transform() const {
 void Physics::AddCollider(Collider* c) {
     if (c->slot_ >= 0) return;
     PhysicsState& s = P();
+    Quick q;
+    q.isTrigger = c->isTrigger_;
     Hot h;
     h.object = &c->gameObject();
-    h.isTrigger = c->isTrigger_;
     Cold k;
     k.collider = c;
     k.box = c->LocalBounds();
     k.isBox = c->boxShape_;
+    s.quick.push_back(q);
     s.hot.push_back(h);
     s.cold.push_back(std::move(k));
     c->slot_ = static_cast<int>(s.hot.size()) - 1;
+    s.validAt = 0;
 }
 
 void Physics::RemoveCollider(Collider* c) {
@@ -388,6 +404,7 @@ void Physics::RemoveCollider(Collider* c) {
     const auto at = static_cast<size_t>(c->slot_);
     if (at < s.cold.size() && s.cold[at].collider == c) {
         ReleaseChain(s, s.hot[at].chain);
+        s.quick.erase(s.quick.begin() + static_cast<std::ptrdiff_t>(at));
         s.hot.erase(s.hot.begin() + static_cast<std::ptrdiff_t>(at));
         s.cold.erase(s.cold.begin() + static_cast<std::ptrdiff_t>(at));
         for (size_t j = at; j < s.cold.size(); ++j) s.cold[j].collider->slot_ = static_cast<int>(j);
@@ -400,8 +417,9 @@ void Physics::UpdateShape(Collider* c) {
     const auto at = static_cast<size_t>(c->slot_);
     PhysicsState& s = P();
     s.cold[at].box = c->LocalBounds();
-    s.hot[at].isTrigger = c->isTrigger_;
+    s.quick[at].isTrigger = c->isTrigger_;
     s.hot[at].cached = false;  // the world bounds follow the shape
+    s.validAt = 0;
 }
 
 void Physics::AddBody(Rigidbody2D* b) {
@@ -422,7 +440,7 @@ std::optional<RaycastHit> Physics::CastOne(const Collider& c, const Ray& ray, fl
     const auto at = static_cast<size_t>(c.slot_);
     float t = 0;
     Vec3 n;
-    if (!Cast(s, at, Prepare(ray), 0xFFFFFFFFu, maxDistance, t, n)) return std::nullopt;
+    if (!Cast(s, at, Prepare(ray), 0xFFFFFFFFu, maxDistance, t, n, false)) return std::nullopt;
     return MakeHit(s.cold[at], ray, t, n);
 }
 
@@ -433,22 +451,25 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     const auto mask = static_cast<uint32_t>(layerMask);
     const PreparedRay p = Prepare(ray);
     ++s.castNumber;
+    const uint64_t epoch = Transform::epoch();
+    const bool trusted = s.validAt == epoch;
     size_t best = s.hot.size();
     float bestT = maxDistance;
     Vec3 bestN;
     for (size_t i = 0; i < s.hot.size(); ++i) {
-        Prefetch(s, i + kPrefetchAhead);
-        if (!Wanted(s.hot[i], triggers)) continue;
+        if (!trusted) Prefetch(s, i + kPrefetchAhead);
+        if (!Wanted(s.quick[i], triggers)) continue;
         float t;
         Vec3 n;
         // The best distance so far prunes farther shapes; an equal distance keeps the earlier
         // collider.
-        if (Cast(s, i, p, mask, bestT, t, n) && (best == s.hot.size() || t < bestT)) {
+        if (Cast(s, i, p, mask, bestT, t, n, trusted) && (best == s.hot.size() || t < bestT)) {
             best = i;
             bestT = t;
             bestN = n;
         }
     }
+    if (triggers) s.validAt = epoch;  // every entry went through the checks
     if (best == s.hot.size()) return std::nullopt;
     return MakeHit(s.cold[best], ray, bestT, bestN);
 }
@@ -461,15 +482,18 @@ size_t Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, flo
     const auto mask = static_cast<uint32_t>(layerMask);
     const PreparedRay p = Prepare(ray);
     ++s.castNumber;
+    const uint64_t epoch = Transform::epoch();
+    const bool trusted = s.validAt == epoch;
     auto& found = s.scratch;
     found.clear();
     for (size_t i = 0; i < s.hot.size(); ++i) {
-        Prefetch(s, i + kPrefetchAhead);
-        if (!Wanted(s.hot[i], triggers)) continue;
+        if (!trusted) Prefetch(s, i + kPrefetchAhead);
+        if (!Wanted(s.quick[i], triggers)) continue;
         float t;
         Vec3 n;
-        if (Cast(s, i, p, mask, maxDistance, t, n)) found.push_back({i, t, n});
+        if (Cast(s, i, p, mask, maxDistance, t, n, trusted)) found.push_back({i, t, n});
     }
+    if (triggers) s.validAt = epoch;
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     for (const auto& f : found) results.push_back(MakeHit(s.cold[f.index], ray, f.t, f.normal));
     found.clear();
@@ -508,6 +532,7 @@ void Physics::Simulate2D(float dt) {
 
 void Physics::Reset() {
     P().settings = Settings{};
+    P().validAt = 0;
     P().scratch.clear();
 }
 

@@ -81,6 +81,7 @@ std::shared_ptr<GameObject> World::TakeFromParent(GameObject& g) {
     }
     if (!self) self = g.shared_from_this();
     g.parent_ = nullptr;
+    Transform::Moved();
     return self;
 }
 

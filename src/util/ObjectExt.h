@@ -10,7 +10,8 @@
 //       .Property("color", &Score::color, &Score::SetColor);          // getter and setter
 //   Vornhale::Members::Of<BonusScore>().Inherits<Score>();            // lookups go on to Score
 //
-// Lookups use the object's dynamic type (for polymorphic classes) and then the bases it names.
+// Lookups use the object's dynamic type (for polymorphic classes) and the bases it names, then the
+// static type the caller holds.
 // A value is read and written as exactly the member's type: asking for another type throws
 // TypeError (a text is a std::string, not a literal). Fields and properties may share a name;
 // they are separate members.
@@ -137,6 +138,18 @@ std::type_index TypeOf(const S& s) {
 
 std::string Describe(std::type_index type, std::string_view name);
 
+// The member in the listing of the object's dynamic type (and the bases it names), else in that of
+// the static type S: a class that lists nothing of its own still shows its listed base's members.
+// `self` is the part of the object that declares the member.
+template <class S>
+const Members::Member* FindIn(const S& s, std::string_view name, bool property, bool publicOnly, const void*& self) {
+    self = Self(s);
+    if (const auto* m = Members::Find(TypeOf(s), name, property, publicOnly, self)) return m;
+    if (TypeOf(s) == std::type_index(typeid(S))) return nullptr;
+    self = &s;
+    return Members::Find(typeid(S), name, property, publicOnly, self);
+}
+
 template <class T>
 T Read(const Members::Member& m, const void* self, std::string_view name, std::type_index type) {
     if (m.type != typeid(T)) throw TypeError("member " + Describe(type, name) + " is not of the requested type");
@@ -155,20 +168,18 @@ void Write(const Members::Member& m, const void* self, const T& value, std::stri
 template <class T, class S>
 T GetFieldOrProperty(const S& target, std::string_view name) {
     const auto type = TypeOf(target);
-    const void* self = Self(target);
-    if (const auto* m = Members::Find(type, name, false, true, self)) return Read<T>(*m, self, name, type);
-    self = Self(target);
-    if (const auto* m = Members::Find(type, name, true, true, self)) return Read<T>(*m, self, name, type);
+    const void* self = nullptr;
+    if (const auto* m = FindIn(target, name, false, true, self)) return Read<T>(*m, self, name, type);
+    if (const auto* m = FindIn(target, name, true, true, self)) return Read<T>(*m, self, name, type);
     return Missing<T>();
 }
 
 template <class T, class S>
 void SetFieldAndProperty(S& target, std::string_view name, const T& value) {
     const auto type = TypeOf(target);
-    const void* self = Self(target);
-    if (const auto* m = Members::Find(type, name, false, true, self)) Write(*m, self, value, name, type);
-    self = Self(target);
-    if (const auto* m = Members::Find(type, name, true, true, self)) Write(*m, self, value, name, type);
+    const void* self = nullptr;
+    if (const auto* m = FindIn(target, name, false, true, self)) Write(*m, self, value, name, type);
+    if (const auto* m = FindIn(target, name, true, true, self)) Write(*m, self, value, name, type);
 }
 
 }  // namespace member_detail
@@ -180,16 +191,16 @@ public:
     template <class T, class S>
     static T GetPropValue(const S& src, std::string_view propName) {
         const auto type = member_detail::TypeOf(src);
-        const void* self = member_detail::Self(src);
-        const auto* m = Members::Find(type, propName, true, true, self);
+        const void* self = nullptr;
+        const auto* m = member_detail::FindIn(src, propName, true, true, self);
         if (!m) throw MemberError("no public property " + member_detail::Describe(type, propName));
         return member_detail::Read<T>(*m, self, propName, type);
     }
     template <class T, class S>
     static void SetPropValue(S& src, std::string_view propName, const T& val) {
         const auto type = member_detail::TypeOf(src);
-        const void* self = member_detail::Self(src);
-        const auto* m = Members::Find(type, propName, true, true, self);
+        const void* self = nullptr;
+        const auto* m = member_detail::FindIn(src, propName, true, true, self);
         if (!m) throw MemberError("no public property " + member_detail::Describe(type, propName));
         member_detail::Write(*m, self, val, propName, type);
     }
@@ -197,15 +208,15 @@ public:
     template <class T, class S>
     static void SetFieldValue(S& src, std::string_view propName, const T& val) {
         const auto type = member_detail::TypeOf(src);
-        const void* self = member_detail::Self(src);
-        const auto* m = Members::Find(type, propName, false, false, self);
+        const void* self = nullptr;
+        const auto* m = member_detail::FindIn(src, propName, false, false, self);
         if (!m) throw MemberError("no field " + member_detail::Describe(type, propName));
         member_detail::Write(*m, self, val, propName, type);
     }
     template <class S>
     static bool HasProperty(const S& src, std::string_view propName) {
-        const void* self = member_detail::Self(src);
-        return Members::Find(member_detail::TypeOf(src), propName, true, true, self) != nullptr;
+        const void* self = nullptr;
+        return member_detail::FindIn(src, propName, true, true, self) != nullptr;
     }
 };
 

@@ -266,6 +266,41 @@ TEST_F(ObjectTest, TransformHierarchyWorldPositionAndReparenting) {
     EXPECT_EQ(GameObject::Find("P/C"), c);
 }
 
+// World matrices are cached between changes; every kind of change to any ancestor must show
+// in the grandchild's next reading.
+TEST_F(ObjectTest, WorldPositionFollowsEveryChangeOfAnAncestor) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& grand, GameObject& other)> change;
+        Vec3 expected;
+    };
+    const std::vector<Case> cases = {
+        {"local position", [](GameObject& g, GameObject&) { g.transform().SetLocalPosition({5, 0, 0}); }, {6, 1, 0}},
+        {"translate", [](GameObject& g, GameObject&) { g.transform().Translate({0, 3, 0}); }, {1, 4, 0}},
+        {"local scale", [](GameObject& g, GameObject&) { g.transform().SetLocalScale({3, 3, 1}); }, {3, 3, 0}},
+        {"local rotation", [](GameObject& g, GameObject&) { g.transform().SetLocalEulerAngles({0, 0, 90}); }, {-1, 1, 0}},
+        {"world position", [](GameObject& g, GameObject&) { g.transform().SetPosition({0, -2, 0}); }, {1, -1, 0}},
+        {"new parent", [](GameObject& g, GameObject& o) { g.SetParent(RefOf(&o), false); }, {101, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = GameObject::Create("Other");
+        other->transform().SetLocalPosition({100, 0, 0});
+        auto grand = GameObject::Create("Grand");
+        auto mid = GameObject::Create("Mid", grand);
+        auto leaf = GameObject::Create("Leaf", mid);
+        leaf->transform().SetLocalPosition({1, 1, 0});
+        ASSERT_NEAR(leaf->transform().position().x, 1, 1e-5);  // fills the cache
+        c.change(*grand, *other);
+        const Vec3 w = leaf->transform().position();
+        EXPECT_NEAR(w.x, c.expected.x, 1e-4);
+        EXPECT_NEAR(w.y, c.expected.y, 1e-4);
+        EXPECT_NEAR(leaf->transform().localToWorldMatrix().MultiplyPoint({}).x, c.expected.x, 1e-4);
+        DestroyImmediate(grand);
+        DestroyImmediate(other);
+    }
+}
+
 TEST_F(ObjectTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     auto a = GameObject::Create("A");
     auto r = a->AddComponent<Recorder>("a");

@@ -250,3 +250,24 @@ TEST_F(PhysicsTest, CircleCollidersAreTwoDimensionalAndOutsideThreeDimensionalCa
     circle->SetRadius(-3);
     EXPECT_EQ(circle->radius(), 0.f);
 }
+
+// Casts in a frame where nothing moved reuse the previous checks; a change of shape, trigger
+// flag or a new collider in between must still be seen by the very next cast.
+TEST_F(PhysicsTest, RepeatedCastsSeeShapeTriggerAndNewColliderChanges) {
+    auto a = Box("A", {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(FirstName(Forward(0.9f)), "none");
+    EXPECT_EQ(FirstName(Forward(0.9f)), "none");
+    a->SetSize({2, 2, 2});
+    EXPECT_EQ(FirstName(Forward(0.9f)), "A");
+
+    Physics::SetQueriesHitTriggers(false);
+    EXPECT_EQ(FirstName(Forward(0)), "A");
+    a->SetIsTrigger(true);
+    EXPECT_EQ(FirstName(Forward(0)), "none");
+    Physics::SetQueriesHitTriggers(true);
+    EXPECT_EQ(FirstName(Forward(0)), "A");
+    EXPECT_EQ(FirstName(Forward(0)), "A");
+
+    Box("Near", {0, 0, -5}, {1, 1, 1});
+    EXPECT_EQ(FirstName(Forward(0)), "Near");
+}

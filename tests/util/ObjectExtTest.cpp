@@ -138,6 +138,14 @@ TEST_F(ObjectExtTest, LookupFollowsTheDynamicTypeAndItsBases) {
     ObjectExt::SetFieldValue(b, "seed", 1);
     EXPECT_EQ(b.seed(), 1);
     EXPECT_EQ(b.pad[0], 1);  // nothing written beside the member
+    // A class that lists nothing shows what its caller's listed type shows.
+    struct Unlisted : Score {};
+    Unlisted u;
+    u.best = 4;
+    const Score& held = u;
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(held, "best"), 4);
+    EXPECT_TRUE(ObjectExt::HasProperty(held, "color"));
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(u, "best"), 0);  // held as itself: nothing listed
     // A class with no listing has no members.
     Padding p;
     EXPECT_FALSE(ObjectExt::HasProperty(p, "color"));
