@@ -43,3 +43,14 @@ TEST(HeadlessRun, RejectsAnUnknownOption) {
     RunResult r = RunGame("--headless --no-such-option");
     EXPECT_NE(r.exitCode, 0);
 }
+
+TEST(HeadlessRun, ScreenOptionsSetTheBackendsScreenAndBadValuesAreRefused) {
+    RunResult ok = RunGame("--headless --frames 2 --memory-store --debug-log --screen 1080x1920 --dpi 480");
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_NE(ok.output.find("Screen - Width: 1080, Height: 1920"), std::string::npos) << ok.output;
+
+    for (const char* bad : {"--screen 0x5", "--screen 720", "--screen 20000x10", "--dpi -1", "--dpi 20000"}) {
+        RunResult r = RunGame(std::string("--headless --frames 1 --memory-store ") + bad);
+        EXPECT_NE(r.exitCode, 0) << bad;
+    }
+}
