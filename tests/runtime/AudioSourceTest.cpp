@@ -73,13 +73,13 @@ protected:
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Without the sanitizer's hooks, count through the global allocation functions.
-void* operator new(size_t n) {
+[[gnu::noinline]] void* operator new(size_t n) {
     if (t_counting) ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 #endif
 
 TEST_F(AudioSourceTest, ManifestGivesClipLengths) {
