@@ -4,6 +4,7 @@
 #include "runtime/AnalyticsSink.h"
 #include "runtime/AppOpenAds.h"
 #include "runtime/AttributionSink.h"
+#include "runtime/NativeAlert.h"
 #include "runtime/RemoteConfigService.h"
 #include "runtime/Resources.h"
 
@@ -15,6 +16,8 @@ void ServiceStandIns::ConfigureFromResources() {
     AnalyticsSink::Configure(Resources::LoadSettings("AnalyticsSink"));
     AttributionSink::Configure(Resources::LoadSettings("AttributionSink"));
     RemoteConfigService::Configure(Resources::LoadSettings("RemoteConfigService"));
+    // Headless runs answer native alerts themselves; which button they press is a setting.
+    NativeAlert::Configure(nlohmann::json(Resources::LoadSettings("NativeAlert")));
 }
 
 void ServiceStandIns::Reset() {

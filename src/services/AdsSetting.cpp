@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
+#include <algorithm>
 
 namespace API::Ads {
 namespace {
@@ -139,20 +139,37 @@ std::string AdsSetting::MaskForLog(std::string_view text) {
         if (!masked) return std::string(text);
         return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
-    // Not a JSON object: mask whatever follows the key's name as a quoted value.
-    static const std::regex pattern(R"(("SDK_KEY_APPLOVIN"\s*:\s*")((?:[^"\\]|\\.)*)("?))");
+    // Not a JSON object: mask whatever follows the key's name as a quoted value. A plain scan,
+    // not a regular expression: the text comes from outside and a long value must not exhaust
+    // the stack of a backtracking matcher.
+    static constexpr std::string_view kQuotedKey = "\"SDK_KEY_APPLOVIN\"";
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     std::string out;
-    std::string s(text);
-    std::smatch m;
-    auto begin = s.cbegin();
-    while (std::regex_search(begin, s.cend(), m, pattern)) {
-        out.append(begin, m[0].first);
-        out += m[1].str();
-        out += m[2].length() > 0 ? "***" : "";
-        out += m[3].str();
-        begin = m[0].second;
+    size_t copied = 0;
+    size_t at = text.find(kQuotedKey);
+    while (at != std::string_view::npos) {
+        size_t i = at + kQuotedKey.size();
+        while (i < text.size() && space(text[i])) ++i;
+        if (i < text.size() && text[i] == ':') {
+            ++i;
+            while (i < text.size() && space(text[i])) ++i;
+        } else {
+            i = std::string_view::npos;
+        }
+        if (i == std::string_view::npos || i >= text.size() || text[i] != '"') {
+            at = text.find(kQuotedKey, at + 1);
+            continue;
+        }
+        const size_t valueStart = i + 1;
+        size_t valueEnd = valueStart;
+        while (valueEnd < text.size() && text[valueEnd] != '"') valueEnd += text[valueEnd] == '\\' ? 2 : 1;
+        valueEnd = std::min(valueEnd, text.size());
+        out.append(text.substr(copied, valueStart - copied));
+        if (valueEnd > valueStart) out += "***";
+        copied = valueEnd;
+        at = text.find(kQuotedKey, valueEnd);
     }
-    out.append(begin, s.cend());
+    out.append(text.substr(copied));
     return out;
 }
 

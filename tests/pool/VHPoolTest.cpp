@@ -187,7 +187,7 @@ TEST_F(VHPoolTest, ClearPoolKeepsTheTemplates) {
 TEST_F(VHPoolTest, UnknownTemplateIsAnErrorNamingItAndGivesNone) {
     rt::LogCapture log;
     EXPECT_FALSE(VHPool::GetItem("Ghost"));
-    EXPECT_TRUE(log.ContainsPart("ghost"));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"VHPool : no template for ghost (ghost)"}));
     EXPECT_FALSE(VHPool::Contains("ghost"));
     VHPool::WarmUpItem("ghost", 3);
     EXPECT_EQ(VHPool::Count("ghost"), 0u);

@@ -31,6 +31,7 @@ protected:
     void Update() override { ++updates; }
     void OnDestroy() override { g_events.push_back(tag_ + ":OnDestroy"); }
     void OnApplicationPause(bool p) override { g_events.push_back(tag_ + (p ? ":Pause" : ":Resume")); }
+    void OnApplicationFocus(bool f) override { g_events.push_back(tag_ + (f ? ":Focus" : ":Blur")); }
     void OnApplicationQuit() override { g_events.push_back(tag_ + ":Quit"); }
 
 private:
@@ -239,9 +240,11 @@ TEST_F(ObjectTest, ApplicationEventsReachActiveComponents) {
     g_events.clear();
     Engine::Pause(true);
     Engine::Pause(false);
+    Engine::Focus(false);
+    Engine::Focus(true);
     Engine::Quit();
     Engine::Quit();  // only once
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Pause", "a:Resume", "a:Quit"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Pause", "a:Resume", "a:Blur", "a:Focus", "a:Quit"}));
 }
 
 TEST_F(ObjectTest, TransformHierarchyWorldPositionAndReparenting) {
@@ -307,4 +310,136 @@ TEST_F(ObjectTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     a->SetActive(false);
     EXPECT_FALSE(FindObjectOfType<Recorder>());
     EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
+}
+
+namespace {
+
+// Records every lifecycle call of its own, with the frame it came in.
+class Lifecycle : public Component {
+    RT_COMPONENT(Lifecycle, Component, "Test.Lifecycle")
+public:
+    std::vector<std::string> calls;
+    bool throwInUpdate = false;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        Note("Update");
+        if (throwInUpdate) throw std::runtime_error("update failed");
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+
+private:
+    void Note(const char* what) { calls.push_back(std::string(what) + "@" + std::to_string(Time::frameCount())); }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, StartRunsOnceBeforeTheFirstUpdateAndNotAgainAfterReEnabling) {
+    auto go = GameObject::Create("A");
+    auto c = go->AddComponent<Lifecycle>();
+    Frames(2);
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(c->calls, (std::vector<std::string>{"Awake@0", "OnEnable@0", "Start@1", "Update@1", "LateUpdate@1",
+                                                  "Update@2", "LateUpdate@2", "OnDisable@2", "OnEnable@2",
+                                                  "Update@3", "LateUpdate@3"}));
+}
+
+TEST_F(ObjectTest, ComponentDisabledBeforeItsFirstFrameStartsOnlyOnceEnabled) {
+    auto go = GameObject::Create("A");
+    auto c = go->AddComponent<Lifecycle>();
+    c->SetEnabled(false);
+    Frames(2);
+    c->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(c->calls, (std::vector<std::string>{"Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@2", "Start@3",
+                                                  "Update@3", "LateUpdate@3"}));
+}
+
+TEST_F(ObjectTest, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {
+    auto go = GameObject::Create("A");
+    auto bad = go->AddComponent<Lifecycle>();
+    bad->throwInUpdate = true;
+    auto after = GameObject::Create("B")->AddComponent<Lifecycle>();
+    LogCapture log;
+    Frames(2);
+    EXPECT_EQ(log.Count("Exception in Test.Lifecycle.Update: update failed"), 2);
+    // The thrower's own late update and every later component still run, frame after frame.
+    EXPECT_EQ(bad->calls.back(), "LateUpdate@2");
+    EXPECT_EQ(after->calls.back(), "LateUpdate@2");
+}
+
+TEST_F(ObjectTest, TagsAndLayers) {
+    auto a = GameObject::Create("A");
+    auto b = GameObject::Create("B", a);
+    auto c = GameObject::Create("C");
+    EXPECT_EQ(a->tag(), "Untagged");
+    EXPECT_EQ(a->layer(), 0);
+    a->SetTag("Player");
+    b->SetTag("Player");
+    EXPECT_TRUE(b->CompareTag("Player"));
+    EXPECT_FALSE(c->CompareTag("Player"));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player"), (std::vector<Ref<GameObject>>{a, b}));
+
+    struct Case {
+        int set;
+        int read;
+    };
+    for (Case k : {Case{5, 5}, Case{31, 31}, Case{0, 0}, Case{32, 31}, Case{-1, 0}}) {
+        c->SetLayer(k.set);
+        EXPECT_EQ(c->layer(), k.read) << k.set;
+    }
+}
+
+TEST_F(ObjectTest, MessagesUpwardsAndDownwardsSkipInactiveObjects) {
+    auto root = GameObject::Create("R");
+    root->AddComponent<Recorder>("root");
+    auto mid = GameObject::Create("M", root);
+    mid->AddComponent<Recorder>("mid");
+    auto leaf = GameObject::Create("L", mid);
+    leaf->AddComponent<Recorder>("leaf");
+    auto off = GameObject::Create("Off", mid);
+    off->AddComponent<Recorder>("off");
+    off->SetActive(false);
+    g_events.clear();
+
+    EXPECT_EQ(leaf->SendMessageUpwards("Ping"), 3);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"leaf:Ping", "mid:Ping", "root:Ping"}));
+    g_events.clear();
+    EXPECT_EQ(root->BroadcastMessage("Say", Value("x")), 3);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"root:Say x", "mid:Say x", "leaf:Say x"}));
+
+    LogCapture log;
+    EXPECT_EQ(off->BroadcastMessage("Ping", {}, true), 0);
+    EXPECT_TRUE(log.Contains("BroadcastMessage Ping has no receiver!"));
+}
+
+TEST_F(ObjectTest, ScenesAreFoundByNameAndByBuildIndex) {
+    SceneManager::Register("Boot", [] { GameObject::Create("boot"); }, 0);
+    SceneManager::Register("Menu", [] { GameObject::Create("menu"); });     // the next free index
+    SceneManager::Register("Play", [] { GameObject::Create("play"); }, 5);
+    SceneManager::Register("Menu", [] { GameObject::Create("menu2"); }, 1);  // the same name replaces it
+    std::vector<std::pair<std::string, int>> listed;
+    for (const auto& s : SceneManager::Registered()) listed.emplace_back(s.name, s.buildIndex);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int>>{{"Boot", 0}, {"Menu", 1}, {"Play", 5}}));
+
+    ASSERT_TRUE(SceneManager::LoadScene(5));
+    Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Play");
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 5);
+    ASSERT_TRUE(SceneManager::LoadScene(1));
+    Frames(1);
+    EXPECT_TRUE(GameObject::Find("menu2"));
+    EXPECT_FALSE(GameObject::Find("play"));
+
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadScene(3));
+    EXPECT_TRUE(log.Contains("Scene with build index 3 couldn't be loaded."));
+    Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Menu");
 }

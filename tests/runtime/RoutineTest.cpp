@@ -318,3 +318,82 @@ TEST_F(RoutineTest, SignalResumesWaitersInsideFireAndAfterwardsSpendsNoFrame) {
     Routines::Start(waiter("late"));
     EXPECT_EQ(log.back(), "late@3");
 }
+
+namespace {
+
+Task TickForever(int& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await NextFrame{};
+    }
+}
+
+Task MarkWhenEnded(Routine r, int& frame) {
+    co_await r;
+    frame = Time::frameCount();
+}
+
+}  // namespace
+
+// Every way an owner stops being active and enabled ends its routines, and each counts as ended
+// for a waiter on the shared runner. The stop itself is at once (or with the deferred destroy at
+// the end of the frame); the waiter resumes at the next routine phase after it.
+TEST_F(RoutineTest, OwnerBoundRoutinesStopOnEveryWayTheOwnerGoes) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& parent, GameObject& go, Host& host)> end;
+        bool atOnce;  // false: at the end of the next frame (deferred destroy)
+    };
+    const std::vector<Case> cases = {
+        {"component disabled", [](GameObject&, GameObject&, Host& h) { h.SetEnabled(false); }, true},
+        {"object deactivated", [](GameObject&, GameObject& g, Host&) { g.SetActive(false); }, true},
+        {"parent deactivated", [](GameObject& p, GameObject&, Host&) { p.SetActive(false); }, true},
+        {"component destroyed now", [](GameObject&, GameObject&, Host& h) { DestroyImmediate(RefOf<Component>(&h)); },
+         true},
+        {"object destroyed now", [](GameObject&, GameObject& g, Host&) { DestroyImmediate(RefOf(&g)); }, true},
+        {"object destroyed", [](GameObject&, GameObject& g, Host&) { Destroy(RefOf(&g)); }, false},
+        {"component destroyed", [](GameObject&, GameObject&, Host& h) { Destroy(RefOf<Component>(&h)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parent = GameObject::Create("P");
+        auto go = GameObject::Create("A", parent);
+        auto host = go->AddComponent<Host>();
+        int ticks = 0;
+        Routine r = host->StartCoroutine(TickForever(ticks));
+        int resumedAt = -1;
+        Routines::Start(MarkWhenEnded(r, resumedAt));
+        Frames(2);
+        ASSERT_EQ(ticks, 3);
+        const int stopFrame = Time::frameCount();
+        c.end(*parent, *go, *host);
+        EXPECT_EQ(r.done(), c.atOnce);
+        Frames(1);
+        EXPECT_TRUE(r.done());
+        EXPECT_EQ(ticks, c.atOnce ? 3 : 4);
+        EXPECT_EQ(resumedAt, c.atOnce ? stopFrame + 1 : -1);
+        Frames(1);
+        EXPECT_EQ(resumedAt, c.atOnce ? stopFrame + 1 : stopFrame + 2);
+        Frames(2);
+        EXPECT_EQ(ticks, c.atOnce ? 3 : 4);
+        DestroyImmediate(parent);
+    }
+}
+
+// A stop made inside a frame, before the routine phase, lets the waiter go on in that frame.
+TEST_F(RoutineTest, WaiterOfARoutineStoppedDuringUpdateResumesInTheSameFrame) {
+    auto go = GameObject::Create("A");
+    auto host = go->AddComponent<Host>();
+    int ticks = 0;
+    Routine r = host->StartCoroutine(TickForever(ticks));
+    int resumedAt = -1;
+    Routines::Start(MarkWhenEnded(r, resumedAt));
+    Engine::AddHook(Phase::Update, [&] {
+        if (Time::frameCount() == 3) host->SetEnabled(false);
+    });
+    Frames(2);
+    EXPECT_EQ(resumedAt, -1);
+    Frames(1);
+    EXPECT_TRUE(r.done());
+    EXPECT_EQ(resumedAt, 3);
+}

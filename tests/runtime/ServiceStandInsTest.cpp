@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "runtime/AnalyticsSink.h"
 #include "runtime/AppOpenAds.h"
 #include "runtime/AttributionSink.h"
+#include "runtime/NativeAlert.h"
 #include "runtime/RemoteConfigService.h"
 #include "runtime/Resources.h"
 #include "runtime/ServiceEvent.h"
@@ -28,6 +30,7 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         ServiceStandIns::Reset();
+        NativeAlert::Reset();  // ConfigureFromResources also sets the alert answer
     }
 };
 
@@ -252,8 +255,28 @@ TEST_F(ServiceStandInsTest, ShippedSettingsConfigureTheStandIns) {
     EXPECT_EQ(status, std::optional<DependencyStatus>(DependencyStatus::Available));
     EXPECT_EQ(s.GetString("plinkett_android"), "O");
     EXPECT_EQ(s.GetString("plinkett_android_more_game_link"), "");
+    EXPECT_EQ(NativeAlert::autoAnswer(), AlertAutoAnswer::Positive);
     Resources::SetRoots({});
     AnalyticsSink::Recorder()->OpenFile("");
+}
+
+TEST_F(ServiceStandInsTest, NativeAlertAnswerIsASettingOfHeadlessRuns) {
+    const std::string dir = PLK_TEST_BINARY_DIR "/alert-settings";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/NativeAlert.json") << R"({"autoAnswer": "negative"})";
+    Resources::SetRoots({dir});
+    ServiceStandIns::ConfigureFromResources();
+    std::vector<std::string> pressed;
+    NativeAlert::Show({"Quit", "Leave the editor?", "Yes", "No"},
+                      [&](const AlertAnswer& a) { pressed.push_back(a.button); });
+    Frames(2);
+    EXPECT_EQ(pressed, std::vector<std::string>{"No"});
+
+    // Without the resource the answer stays as it was.
+    std::filesystem::remove(dir + "/NativeAlert.json");
+    ServiceStandIns::ConfigureFromResources();
+    EXPECT_EQ(NativeAlert::autoAnswer(), AlertAutoAnswer::Negative);
+    Resources::SetRoots({});
 }
 
 TEST_F(ServiceStandInsTest, DependencyStatusNamesReadBack) {

@@ -74,10 +74,20 @@ TEST(AdsSettingTest, LogTextMasksTheSdkKey) {
         {R"({"SDK_KEY_APPLOVIN" : "abc\"123", "x": 1)", R"({"SDK_KEY_APPLOVIN" : "***", "x": 1)"},
         {R"({"SDK_KEY_APPLOVIN":"abc123)", R"({"SDK_KEY_APPLOVIN":"***)"},
         {R"({"SDK_KEY_APPLOVIN":""})", R"({"SDK_KEY_APPLOVIN":""})"},
+        {R"([{"SDK_KEY_APPLOVIN":"k1"},{"SDK_KEY_APPLOVIN":"k2"}])",
+         R"([{"SDK_KEY_APPLOVIN":"***"},{"SDK_KEY_APPLOVIN":"***"}])"},
+        {R"({"SDK_KEY_APPLOVIN":"abc\)", R"({"SDK_KEY_APPLOVIN":"***)"},
+        {R"({"SDK_KEY_APPLOVIN" 5, "SDK_KEY_APPLOVIN":"k")", R"({"SDK_KEY_APPLOVIN" 5, "SDK_KEY_APPLOVIN":"***")"},
         {"O", "O"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(AdsSetting::MaskForLog(c.text), c.logged) << c.text;
+}
+
+TEST(AdsSettingTest, LogTextOfAHugeBrokenRemoteValueIsMaskedWithoutExhaustingTheStack) {
+    // A remote value is outside input: a broken record with a very long key must still log.
+    const std::string text = R"({"SDK_KEY_APPLOVIN":")" + std::string(400000, 'k') + R"(" broken)";
+    EXPECT_EQ(AdsSetting::MaskForLog(text), R"({"SDK_KEY_APPLOVIN":"***" broken)");
 }
 
 }  // namespace

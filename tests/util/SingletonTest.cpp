@@ -28,6 +28,13 @@ protected:
     void Awake() override { woke = true; }
 };
 
+// Removes itself the moment it wakes, so that a temporary instance cannot be made.
+class Vanishing : public SingletonComponent<Vanishing> {
+    RT_COMPONENT(Vanishing, SingletonComponent<Vanishing>, "Test.Vanishing")
+protected:
+    void Awake() override { DestroyImmediate(RefOf<Component>(this)); }
+};
+
 class Counter : public Singleton<Counter> {
     friend class Singleton<Counter>;
     Counter() { ++constructed; }
@@ -109,12 +116,23 @@ TEST_F(SingletonTest, OwnWakeHandlerIsFoundBySearch) {
     EXPECT_TRUE(cap.texts().empty());
 }
 
+TEST_F(SingletonTest, FailedCreationIsAnErrorAndGivesNone) {
+    LogCapture cap;
+    EXPECT_FALSE(Vanishing::Instance());
+    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"No instance of Test.Vanishing, a temporary one is created.",
+                                                     "Problem during the creation of Test.Vanishing"}));
+    // Nothing is stored: the next call searches and tries again.
+    cap.Clear();
+    EXPECT_FALSE(Vanishing::Instance());
+    EXPECT_EQ(cap.Count("Problem during the creation of Test.Vanishing"), 1);
+}
+
 TEST(PlainSingletonTest, CreatedOnceOnFirstUse) {
-    const int before = Counter::constructed;
     Counter::Instance().value = 7;
     EXPECT_EQ(Counter::Instance().value, 7);
     EXPECT_EQ(&Counter::Instance(), &Counter::Instance());
-    EXPECT_EQ(Counter::constructed - before, 1);
+    // Once for the whole process, however often this test runs.
+    EXPECT_EQ(Counter::constructed, 1);
 }
 
 }  // namespace
