@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "startup/ProcessState.h"
 #include "audio/VHSound.h"
 #include "audio/VHSoundHelper.h"
 #include "core/Profile.h"
@@ -101,23 +102,7 @@ void Process_LaterStart_ToFirstScene(benchmark::State& state) {
 // What a new process would not remember.
 void ForgetProcess() {
     rt::Engine::Reset();
-    rt::SceneManager::ClearRegistry();
-    Director::ResetForTests();
-    Scene::Reset();
-    Vornhale::Wallet::Reset();
-    Vornhale::Store::Tillmoor::Reset();
-    Vornhale::Profile::Reset();
-    Vornhale::NativeInterface::Reset();
-    Vornhale::Platform::Reset();
-    Vornhale::Context::VHPlatform.reset();
-    Vornhale::Context::Tillmoor.reset();
-    ContextPool::Reset();
-    DataContainer::SetData(nullptr);
-    DataContainer::SetPostfix("");
-    DataSetLoader::OnMergeLevels.Clear();
-    VHSound::ResetForTests();
-    VHSoundHelper::Reset();
-    rt::ServiceStandIns::Reset();
+    Startup::ForgetProcessState();
     rt::Store::OpenMemory();
     rt::Log::SetEnabled(true);
 }

@@ -37,6 +37,7 @@
 #include "startup/Director.h"
 #include "startup/MarrowdaleAlarm.h"
 #include "startup/PlaceholderScreens.h"
+#include "startup/ProcessState.h"
 #include "ui/TextMeshEx.h"
 #include "support/EngineFixture.h"
 #include "wallet/InventoryItem.h"
@@ -120,30 +121,7 @@ protected:
     }
 
     // What a new start of the process forgets.
-    static void ResetProcess() {
-        Director::ResetForTests();
-        Scene::Reset();
-        rt::Tweens::KillAllNow();
-        rt::Input::Reset();
-        Vornhale::Wallet::Reset();
-        Vornhale::Store::Tillmoor::Reset();
-        Vornhale::Profile::Reset();
-        Vornhale::NativeInterface::Reset();
-        Vornhale::Native::LinuxExt::Reset();
-        Vornhale::Platform::Reset();
-        Vornhale::Context::VHPlatform.reset();
-        Vornhale::Context::Tillmoor.reset();
-        ContextPool::Reset();
-        DataContainer::SetData(nullptr);
-        DataContainer::SetPostfix("");
-        DataSetLoader::OnMergeLevels.Clear();
-        VHSound::ResetForTests();
-        VHSoundHelper::Reset();
-        MarrowdaleAlarm::SetImplementation(nullptr);
-        rt::ServiceStandIns::Reset();
-        rt::Templates::Clear();
-        rt::SceneManager::ClearRegistry();
-    }
+    static void ResetProcess() { Startup::ForgetProcessState(); }
 
     void OpenStore() { ASSERT_TRUE(rt::Store::OpenFile(StorePath())); }
     std::string StorePath() const { return (dir_ / "store.db").string(); }

@@ -1,0 +1,51 @@
+#include "startup/ProcessState.h"
+
+#include "audio/VHSound.h"
+#include "audio/VHSoundHelper.h"
+#include "core/Profile.h"
+#include "data/ContextHolder.h"
+#include "data/DataContainer.h"
+#include "data/DataSetLoader.h"
+#include "platform/Context.h"
+#include "platform/LinuxExt.h"
+#include "platform/NativeInterface.h"
+#include "platform/Platform.h"
+#include "runtime/Input.h"
+#include "runtime/Resources.h"
+#include "runtime/SceneManager.h"
+#include "runtime/ServiceStandIns.h"
+#include "runtime/Tween.h"
+#include "scene/Scene.h"
+#include "startup/Director.h"
+#include "startup/MarrowdaleAlarm.h"
+#include "wallet/Tillmoor.h"
+#include "wallet/Wallet.h"
+
+namespace Startup {
+
+void ForgetProcessState() {
+    Director::ResetForTests();
+    Scene::Reset();
+    rt::Tweens::KillAllNow();
+    rt::Input::Reset();
+    Vornhale::Wallet::Reset();
+    Vornhale::Store::Tillmoor::Reset();
+    Vornhale::Profile::Reset();
+    Vornhale::NativeInterface::Reset();
+    Vornhale::Native::LinuxExt::Reset();
+    Vornhale::Platform::Reset();
+    Vornhale::Context::VHPlatform.reset();
+    Vornhale::Context::Tillmoor.reset();
+    ContextPool::Reset();
+    DataContainer::SetData(nullptr);
+    DataContainer::SetPostfix("");
+    DataSetLoader::OnMergeLevels.Clear();
+    VHSound::ResetForTests();
+    VHSoundHelper::Reset();
+    MarrowdaleAlarm::SetImplementation(nullptr);
+    rt::ServiceStandIns::Reset();
+    rt::Templates::Clear();
+    rt::SceneManager::ClearRegistry();
+}
+
+}  // namespace Startup
