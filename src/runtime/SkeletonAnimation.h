@@ -75,7 +75,7 @@ public:
     bool IsComplete() const { return !loop_ && trackTime_ >= duration_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s; }
-    // Spine-style spelling of the same property.
+    // The capitalised spelling that animation scripts use for the same property.
     float TimeScale() const { return timeScale_; }
 
     UIEvent<TrackEntry&> Start;

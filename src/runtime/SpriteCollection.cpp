@@ -77,8 +77,8 @@ SpriteDefinition SpriteDefinition::Make(std::string name, const Layout& l) {
     const float u1 = (l.atlasRect.x + l.atlasRect.width) / tw, v1 = (l.atlasRect.y + l.atlasRect.height) / th;
     switch (l.flipped) {
         case SpriteFlipMode::None: d.uvs = {Vec2{u0, v0}, Vec2{u1, v0}, Vec2{u0, v1}, Vec2{u1, v1}}; break;
-        case SpriteFlipMode::Tk2d: d.uvs = {Vec2{u1, v0}, Vec2{u1, v1}, Vec2{u0, v0}, Vec2{u0, v1}}; break;
-        case SpriteFlipMode::TPackerCW: d.uvs = {Vec2{u0, v1}, Vec2{u0, v0}, Vec2{u1, v1}, Vec2{u1, v0}}; break;
+        case SpriteFlipMode::Turned: d.uvs = {Vec2{u1, v0}, Vec2{u1, v1}, Vec2{u0, v0}, Vec2{u0, v1}}; break;
+        case SpriteFlipMode::TurnedClockwise: d.uvs = {Vec2{u0, v1}, Vec2{u0, v0}, Vec2{u1, v1}, Vec2{u1, v0}}; break;
     }
     return d;
 }

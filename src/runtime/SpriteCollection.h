@@ -47,7 +47,7 @@ namespace rt {
 
 class Texture2D;
 
-enum class SpriteFlipMode { None = 0, Tk2d = 1, TPackerCW = 2 };
+enum class SpriteFlipMode { None = 0, Turned = 1, TurnedClockwise = 2 };
 
 struct SpriteDefinition {
     std::string name;

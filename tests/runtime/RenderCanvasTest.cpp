@@ -165,7 +165,7 @@ TEST_F(RenderCanvasTest, ImageFillAmountIsKeptInRangeAndNativeSizeFollowsTheSpri
     ExpectVec(image->rectTransform().size(), {20, 10});
 
     auto c = std::make_shared<SpriteCollection>("Icons", 128, 128);
-    c->AddRegion("star", {0, 0, 32, 48}, {0.5f, 0.5f}, SpriteFlipMode::Tk2d);
+    c->AddRegion("star", {0, 0, 32, 48}, {0.5f, 0.5f}, SpriteFlipMode::Turned);
     auto star = Sprite::FromCollection(c, "star");
     ASSERT_TRUE(star);
     EXPECT_EQ(star->rect(), (Rect{0, 0, 48, 32}));  // upright size of the turned image

@@ -77,8 +77,8 @@ TEST_F(RenderSpriteTest, TurnedImagesRunAlongTheOtherTextureAxis) {
     };
     // Both turned images are stored 32 wide and 64 high: upright they are 64 x 32.
     const Case cases[] = {
-        {"turned", SpriteFlipMode::Tk2d, {Vec2{0.125f, 0.25f}, Vec2{0.125f, 0.5f}, Vec2{0, 0.25f}, Vec2{0, 0.5f}}},
-        {"turned_cw", SpriteFlipMode::TPackerCW,
+        {"turned", SpriteFlipMode::Turned, {Vec2{0.125f, 0.25f}, Vec2{0.125f, 0.5f}, Vec2{0, 0.25f}, Vec2{0, 0.5f}}},
+        {"turned_cw", SpriteFlipMode::TurnedClockwise,
          {Vec2{0.125f, 0.5f}, Vec2{0.125f, 0.25f}, Vec2{0.25f, 0.5f}, Vec2{0.25f, 0.25f}}},
     };
     for (const Case& k : cases) {
