@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         saved_ = rt::Resources::Roots();
-        dir_ = std::string(PLK_TEST_BINARY_DIR) + "/sound-settings-" +
+        dir_ = std::string(PLK_TEST_BINARY_DIR) + "/sound-settings-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ + "/VHSoundSettings.json") << kSettings;

@@ -255,7 +255,7 @@ TEST_F(VHPoolTest, GetMoldRegistersTheNameEvenWhenTheTemplateIsAbsent) {
 class VHPoolSettingsTest : public VHPoolTest {
 protected:
     void UseSettings(const std::string& json) {
-        dir_ = std::string(PLK_TEST_BINARY_DIR) + "/pool-settings-" +
+        dir_ = std::string(PLK_TEST_BINARY_DIR) + "/pool-settings-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ + "/VHPoolSetting.json") << json;
