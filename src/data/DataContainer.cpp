@@ -3,7 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "data/TextForm.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
+#include "runtime/Store.h"
 
 namespace {
 
@@ -30,10 +30,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-void EnsureFileSystem() {
-    if (!JsonFileSystem::HasVaileFileSystem()) JsonFileSystem::SetFileSystem(std::make_shared<ResourceFileSystem>());
 }
 
 using Clock = std::chrono::steady_clock;
@@ -54,29 +50,6 @@ std::string Seconds(Clock::time_point start) {
         }
     }
     return std::string(buf, r.ptr);
-}
-
-bool WriteFileReplacing(const std::string& file, const std::string& bytes, std::string& error) {
-    const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + temp;
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot replace " + file + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -107,7 +80,6 @@ std::string DataContainer::ResourceName() {
 }
 
 std::shared_ptr<Data::Root> DataContainer::LoadBinary() {
-    EnsureFileSystem();
     ContextPool::Reset();
     const auto start = Clock::now();
     const std::string name = ResourceName();
@@ -125,7 +97,6 @@ std::shared_ptr<Data::Root> DataContainer::LoadBinary() {
 }
 
 std::shared_ptr<Data::Root> DataContainer::Load() {
-    EnsureFileSystem();
     ContextPool::Reset();
     const auto start = Clock::now();
     std::string why;
@@ -152,7 +123,6 @@ void DataContainer::Save(const std::shared_ptr<Data::Root>& tree) {
         rt::Log::Error("DataContainer.Save : no tree to save");
         return;
     }
-    EnsureFileSystem();
     auto write = [](const std::string& name, const std::string& content) { return JsonFileSystem::Write(name, content); };
     const std::string text = Data::TextForm::WriteRoot(*tree, write);
     JsonFileSystem::Write(kRoot, text);
@@ -174,7 +144,7 @@ bool DataContainer::SaveBinary(const std::shared_ptr<Data::Root>& tree) {
     std::filesystem::create_directories(DataFolder() + "/Data/Resources", ec);
     const std::string file = BinaryFilePath();
     std::string error;
-    if (!WriteFileReplacing(file, Data::BinaryWriter::Encode(*tree, /*withZeros=*/true), error)) {
+    if (!FolderFileSystem::WriteReplacing(file, Data::BinaryWriter::Encode(*tree, /*withZeros=*/true), error)) {
         rt::Log::Error("DataContainer.SaveBinary : " + error);
         return false;
     }
@@ -183,7 +153,6 @@ bool DataContainer::SaveBinary(const std::shared_ptr<Data::Root>& tree) {
 }
 
 std::shared_ptr<Data::Root> DataContainer::LoadBinaryFromFile(const std::string& path) {
-    EnsureFileSystem();
     rt::Log::Info("start loading down loaded file : " + path);
     ContextPool::Reset();
     const auto start = Clock::now();
@@ -208,16 +177,8 @@ std::shared_ptr<Data::Root> DataContainer::LoadBinaryFromFile(const std::string&
 const std::string& DataContainer::DataFolder() {
     State& s = S();
     if (!s.dataFolderSet) {
-        // Built with append: g++ 12 warns falsely (-Wrestrict) on some inlined string operators.
-        std::string folder;
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-            folder.append(xdg).append("/plinkett");
-        } else if (const char* home = std::getenv("HOME"); home && *home) {
-            folder.append(home).append("/.local/share/plinkett");
-        } else {
-            folder.push_back('.');
-        }
-        s.dataFolder = std::move(folder);
+        // The folder of the key-value store, so records and data files live side by side.
+        s.dataFolder = std::filesystem::path(rt::Store::DefaultPath()).parent_path().string();
         s.dataFolderSet = true;
     }
     return s.dataFolder;

@@ -37,7 +37,7 @@ public:
     static std::shared_ptr<Data::Root> LoadBinaryFromFile(const std::string& path);
 
     // The application's data folder, under which the text form and binary saves live.
-    // Default: $XDG_DATA_HOME/plinkett (or ~/.local/share/plinkett).
+    // Default: the key-value store's folder ($XDG_DATA_HOME/plinkett or ~/.local/share/plinkett).
     static const std::string& DataFolder();
     static void SetDataFolder(std::string folder);
 };

@@ -106,21 +106,30 @@ bool FolderFileSystem::Write(const std::string& path, const std::string& content
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    // Write beside and rename, so a reader never sees half a file.
+    std::string error;
+    if (!WriteReplacing(file, content, error)) {
+        rt::Log::Error("FolderFileSystem.Write " + error);
+        return false;
+    }
+    return true;
+}
+
+bool FolderFileSystem::WriteReplacing(const std::string& file, std::string_view bytes, std::string& error) {
     const std::string temp = file + ".tmp";
+    std::error_code ec;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << content;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
-            rt::Log::Error("FolderFileSystem.Write cannot write " + file + ": " + std::strerror(errno));
+            error = "cannot write " + file + ": " + std::strerror(errno);
             std::filesystem::remove(temp, ec);
             return false;
         }
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) {
-        rt::Log::Error("FolderFileSystem.Write cannot replace " + file + ": " + ec.message());
+        error = "cannot replace " + file + ": " + ec.message();
         std::filesystem::remove(temp, ec);
         return false;
     }

@@ -60,6 +60,10 @@ public:
     const std::string& root() const { return root_; }
     std::string FilePath(const std::string& path) const;  // "" when the name is refused
 
+    // Writes `bytes` beside `file` and renames the result into place, so a reader never sees
+    // half a file. False, with the reason in `error`, when it was not written.
+    static bool WriteReplacing(const std::string& file, std::string_view bytes, std::string& error);
+
 private:
     std::string root_;
     std::map<std::string, std::string> records_;

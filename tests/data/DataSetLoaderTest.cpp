@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "DataTestSupport.h"
-#include "ProfileStub.h"
+#include "AdvertisingId.h"
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
 #include "runtime/Log.h"

@@ -230,4 +230,23 @@ TEST_F(ResourceFiles, SaveBinaryWritesEveryZeroAndLoadBinaryFromFileHoldsTheResu
     EXPECT_TRUE(log.Contains("File not Exist : " + file + ".none"));
 }
 
+// A failed write reports itself and leaves neither the target changed nor a temporary file.
+TEST_F(ResourceFiles, WritesThatCannotBeDoneReportFailureAndLeaveNoTemporaryFile) {
+    // The data folder is a plain file: nothing can be written below it.
+    std::ofstream(dir_ / "blocker") << "x";
+    DataContainer::SetDataFolder((dir_ / "blocker").string());
+    rt::LogCapture log;
+    EXPECT_FALSE(DataContainer::SaveBinary(MakeTree("z", 1, 1)));
+    EXPECT_TRUE(log.ContainsPart("DataContainer.SaveBinary : cannot write "));
+
+    // The target name is taken by a folder that holds a file: the rename cannot replace it.
+    FolderFileSystem files((dir_ / "text").string());
+    std::filesystem::create_directories(dir_ / "text" / "Data.Root.txt" / "inside");
+    log.Clear();
+    EXPECT_FALSE(files.Write("Data.Root", "{}"));
+    EXPECT_TRUE(log.ContainsPart("FolderFileSystem.Write cannot replace "));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "text" / "Data.Root.txt" / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "text" / "Data.Root.txt.tmp"));
+}
+
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
-// The advertising id the data tests run with: through the real profile when it is linked,
-// else through a stand-in of Vornhale::Profile::ADID.
+// The advertising id the data tests run with, set through the real profile.
 #include <string>
 
 namespace plk_test {
