@@ -359,6 +359,21 @@ constexpr size_t kPrefetchAhead = 8;
 
 inline bool Wanted(const Quick& q, bool triggers) { return triggers || !q.isTrigger; }
 
+// Starts a cast over all entries: `visit(i, trusted)` for each one the query wants, in enable
+// order. While no transform or hierarchy changed since a sweep that checked every entry, the
+// entries are trusted as they are.
+template <class Visit>
+[[gnu::always_inline]] inline void Sweep(PhysicsState& s, bool triggers, Visit&& visit) {
+    ++s.castNumber;
+    const uint64_t epoch = Transform::epoch();
+    const bool trusted = s.validAt == epoch;
+    for (size_t i = 0; i < s.hot.size(); ++i) {
+        if (!trusted) Prefetch(s, i + kPrefetchAhead);
+        if (Wanted(s.quick[i], triggers)) visit(i, trusted);
+    }
+    if (triggers) s.validAt = epoch;  // every entry went through the checks
+}
+
 RaycastHit MakeHit(const Cold& c, const Ray& ray, float t, Vec3 n) {
     RaycastHit hit;
     hit.collider = RefOf(c.collider);
@@ -450,15 +465,10 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     const bool triggers = s.settings.hitTriggers;
     const auto mask = static_cast<uint32_t>(layerMask);
     const PreparedRay p = Prepare(ray);
-    ++s.castNumber;
-    const uint64_t epoch = Transform::epoch();
-    const bool trusted = s.validAt == epoch;
     size_t best = s.hot.size();
     float bestT = maxDistance;
     Vec3 bestN;
-    for (size_t i = 0; i < s.hot.size(); ++i) {
-        if (!trusted) Prefetch(s, i + kPrefetchAhead);
-        if (!Wanted(s.quick[i], triggers)) continue;
+    Sweep(s, triggers, [&](size_t i, bool trusted) {
         float t;
         Vec3 n;
         // The best distance so far prunes farther shapes; an equal distance keeps the earlier
@@ -468,8 +478,7 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
             bestT = t;
             bestN = n;
         }
-    }
-    if (triggers) s.validAt = epoch;  // every entry went through the checks
+    });
     if (best == s.hot.size()) return std::nullopt;
     return MakeHit(s.cold[best], ray, bestT, bestN);
 }
@@ -481,19 +490,13 @@ size_t Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, flo
     const bool triggers = s.settings.hitTriggers;
     const auto mask = static_cast<uint32_t>(layerMask);
     const PreparedRay p = Prepare(ray);
-    ++s.castNumber;
-    const uint64_t epoch = Transform::epoch();
-    const bool trusted = s.validAt == epoch;
     auto& found = s.scratch;
     found.clear();
-    for (size_t i = 0; i < s.hot.size(); ++i) {
-        if (!trusted) Prefetch(s, i + kPrefetchAhead);
-        if (!Wanted(s.quick[i], triggers)) continue;
+    Sweep(s, triggers, [&](size_t i, bool trusted) {
         float t;
         Vec3 n;
         if (Cast(s, i, p, mask, maxDistance, t, n, trusted)) found.push_back({i, t, n});
-    }
-    if (triggers) s.validAt = epoch;
+    });
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     for (const auto& f : found) results.push_back(MakeHit(s.cold[f.index], ray, f.t, f.normal));
     found.clear();

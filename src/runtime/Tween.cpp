@@ -46,6 +46,17 @@ bool LinkAlive(const Hot& h) {
     return true;
 }
 
+// A user callback: what it throws is logged and goes no further.
+void CallBack(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in tween callback: ") + e.what());
+    } catch (...) {
+        Log::Error("Exception in tween callback");
+    }
+}
+
 // Runs one of a tween's callbacks. The function is moved out while it runs, so that the callback
 // may set a new one (or kill the tween) without destroying the code that is running.
 void Fire(uint32_t s, std::function<void()> Cold::*member) {
@@ -55,13 +66,7 @@ void Fire(uint32_t s, std::function<void()> Cold::*member) {
     const uint32_t gen = C().hot[s].gen;
     std::function<void()> fn = std::move(c.*member);
     c.*member = nullptr;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in tween callback: ") + e.what());
-    } catch (...) {
-        Log::Error("Exception in tween callback");
-    }
+    CallBack(fn);
     // Put it back unless the callback set another one or the tween died meanwhile.
     Cold& after = C().cold[s];
     if (C().hot[s].gen == gen && !(after.*member)) after.*member = std::move(fn);
@@ -70,16 +75,10 @@ void Fire(uint32_t s, std::function<void()> Cold::*member) {
 void FireChildCallback(uint32_t s, size_t index) {
     // The timeline is fixed once a sequence has begun, and its storage is not recycled while
     // tween code runs, so the entry stays where it is.
-    std::function<void()>& fn = C().cold[s].children[index].callback;
+    const std::function<void()>& fn = C().cold[s].children[index].callback;
     if (!fn) return;
     const Busy busy;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in tween callback: ") + e.what());
-    } catch (...) {
-        Log::Error("Exception in tween callback");
-    }
+    CallBack(fn);
 }
 
 void KillChildren(uint32_t s) {

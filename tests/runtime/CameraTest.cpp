@@ -15,16 +15,6 @@ namespace {
 
 class CameraTest : public plk::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Screen::Reset();
-        Physics::Reset();
-        Input::Reset();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Screen::Reset();
-    }
     static Ref<Camera> MakeCamera(Vec3 pos, float size, std::string name = "Cam") {
         auto go = GameObject::Create(std::move(name));
         go->transform().SetPosition(pos);

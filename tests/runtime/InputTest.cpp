@@ -16,15 +16,9 @@ namespace {
 
 class InputTest : public plk::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Screen::Reset();
-        Input::Reset();
-        Physics::Reset();
-    }
+    // The reset keeps the device, so a test's own source is taken out here.
     void TearDown() override {
         Input::SetSource(nullptr);
-        Input::Reset();
         EngineTest::TearDown();
     }
     static ScriptedInput& In() { return ScriptedInput::Get(); }

@@ -13,14 +13,6 @@ namespace {
 
 class PhysicsTest : public plk::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Physics::Reset();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Physics::Reset();
-    }
     static Ref<BoxCollider> Box(const std::string& name, Vec3 pos, Vec3 size = {1, 1, 1}, int layer = 0,
                                 const Ref<GameObject>& parent = {}) {
         auto go = GameObject::Create(name, parent);
@@ -270,4 +262,20 @@ TEST_F(PhysicsTest, RepeatedCastsSeeShapeTriggerAndNewColliderChanges) {
 
     Box("Near", {0, 0, -5}, {1, 1, 1});
     EXPECT_EQ(FirstName(Forward(0)), "Near");
+}
+
+// A cast that skips triggers never looks at them, so a trigger that moved before it must still
+// be brought up to date by the next cast that counts triggers, even if nothing moved in between.
+TEST_F(PhysicsTest, CastSkippingTriggersDoesNotVouchForAMovedTrigger) {
+    auto zone = Box("Zone", {0, 0, 0});
+    zone->SetIsTrigger(true);
+    EXPECT_EQ(FirstName(Forward(0)), "Zone");
+    zone->transform().SetPosition({50, 0, 0});
+    Physics::SetQueriesHitTriggers(false);
+    EXPECT_EQ(FirstName(Forward(0)), "none");
+    Physics::SetQueriesHitTriggers(true);
+    EXPECT_EQ(FirstName(Forward(0)), "none");
+    EXPECT_EQ(FirstName(Forward(50)), "Zone");
+    std::vector<std::string> expected{"Zone"};
+    EXPECT_EQ(AllNames(Forward(50)), expected);
 }

@@ -22,14 +22,6 @@ namespace {
 
 class RenderCanvasTest : public plk::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Screen::Reset();
-    }
-    void TearDown() override {
-        Screen::Reset();
-        EngineTest::TearDown();
-    }
     // A panel of w x h under `parent`, anchored and pivoted at its centre.
     static Ref<RectTransform> Panel(const char* name, const Ref<GameObject>& parent, Vec2 size) {
         auto go = GameObject::Create(name, parent);

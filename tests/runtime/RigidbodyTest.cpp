@@ -10,14 +10,6 @@ namespace {
 
 class RigidbodyTest : public plk::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Physics::Reset();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Physics::Reset();
-    }
     static Ref<Rigidbody2D> Body(Vec3 pos = {}, RigidbodyType2D type = RigidbodyType2D::Dynamic) {
         auto go = GameObject::Create("Body");
         go->transform().SetPosition(pos);

@@ -173,3 +173,42 @@ TEST_F(TimeTest, EveryPhaseRunsOnceInTheDocumentedOrder) {
     Frames(1);
     EXPECT_EQ(order, expected);
 }
+
+// Hooks run from a snapshot of their phase: one added or removed while the phase runs takes
+// effect from the next frame, and a hook may step a whole frame by hand.
+TEST_F(TimeTest, HooksChangedWhileTheirPhaseRunsTakeEffectNextFrameAndMayNest) {
+    std::vector<std::string> order;
+    int second = 0;
+    int first = Engine::AddHook(Phase::Update, [&] {
+        order.push_back("first");
+        if (second == 0) second = Engine::AddHook(Phase::Update, [&] { order.push_back("second"); });
+    });
+    int removed = 0;
+    removed = Engine::AddHook(Phase::Update, [&] {
+        order.push_back("removed");
+        Engine::RemoveHook(removed);
+        Engine::RemoveHook(first);
+    });
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "removed"}));
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"second"}));
+
+    int nested = 0;
+    bool stepping = false;
+    Engine::AddHook(Phase::Late, [&] {
+        ++nested;
+        if (!stepping) {
+            stepping = true;
+            Engine::Step();  // the inner frame runs every hook again, this one included
+            stepping = false;
+        }
+    });
+    order.clear();
+    const int before = Time::frameCount();
+    Frames(1);
+    EXPECT_EQ(Time::frameCount(), before + 2);
+    EXPECT_EQ(nested, 2);
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "second"}));
+}

@@ -13,17 +13,7 @@ using namespace rt;
 
 namespace {
 
-class TweenShortcutsTest : public plk::test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::KillAllNow();
-    }
-    void TearDown() override {
-        Tweens::KillAllNow();
-        EngineTest::TearDown();
-    }
-};
+class TweenShortcutsTest : public plk::test::EngineTest {};
 
 }  // namespace
 

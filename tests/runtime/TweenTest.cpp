@@ -19,14 +19,6 @@ constexpr float kTol = 1e-4f;
 
 class TweenTest : public plk::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Tweens::KillAllNow();
-    }
-    void TearDown() override {
-        Tweens::KillAllNow();
-        EngineTest::TearDown();
-    }
     // A linear float tween of `v` to `end`.
     static Tween FloatTween(float& v, float end, float duration) {
         return Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, end, duration).SetEase(Ease::Linear);
