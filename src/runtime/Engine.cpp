@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "runtime/Log.h"
@@ -17,7 +18,8 @@ struct Hook {
     int id;
     Phase phase;
     bool persistent;
-    std::function<void()> fn;
+    // Shared, so that a frame's snapshot of the list costs no copy of the function itself.
+    std::shared_ptr<const std::function<void()>> fn;
 };
 
 struct EngineState {
@@ -37,13 +39,28 @@ EngineState& E() {
 void RunHooks(Phase p) {
     auto& list = E().hooks[static_cast<int>(p)];
     if (list.empty()) return;
-    // A hook may add or remove hooks; run the ones present at the start.
-    std::vector<std::function<void()>> fns;
-    fns.reserve(list.size());
-    for (auto& h : list) fns.push_back(h.fn);
-    for (auto& f : fns) {
+    // A hook may add or remove hooks, or step a frame by hand: run the ones present at the
+    // start, from a snapshot kept per nesting depth so that a steady frame allocates nothing.
+    using Snapshot = std::vector<std::shared_ptr<const std::function<void()>>>;
+    static std::vector<Snapshot> snapshots;
+    static size_t depth = 0;
+    const size_t at = depth;
+    if (snapshots.size() <= at) snapshots.resize(at + 1);
+    snapshots[at].clear();
+    for (auto& h : list) snapshots[at].push_back(h.fn);
+    struct Nest {
+        size_t at;
+        ~Nest() {
+            snapshots[at].clear();
+            depth = at;
+        }
+    } nest{at};
+    depth = at + 1;
+    // By index: a nested run may grow `snapshots` and move this level's vector.
+    for (size_t i = 0; i < snapshots[at].size(); ++i) {
+        const auto f = snapshots[at][i];
         try {
-            f();
+            (*f)();
         } catch (const std::exception& e) {
             Log::Error(std::string("Exception in engine hook: ") + e.what());
         }
@@ -52,7 +69,7 @@ void RunHooks(Phase p) {
 
 int Add(Phase phase, std::function<void()> fn, bool persistent) {
     int id = ++E().lastHookId;
-    E().hooks[static_cast<int>(phase)].push_back(Hook{id, phase, persistent, std::move(fn)});
+    E().hooks[static_cast<int>(phase)].push_back(Hook{id, phase, persistent, std::make_shared<const std::function<void()>>(std::move(fn))});
     return id;
 }
 
