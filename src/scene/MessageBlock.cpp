@@ -9,6 +9,7 @@
 #include "runtime/TextMesh.h"
 #include "runtime/Tween.h"
 #include "scene/detail/SceneCamera.h"
+#include "util/SceneObjectExt2.h"
 
 namespace {
 
@@ -17,66 +18,53 @@ rt::Renderer* PlaneRenderer(const rt::Ref<rt::GameObject>& plane) {
     return plane ? plane->GetComponent<rt::Renderer>().get() : nullptr;
 }
 
-void Activate(rt::GameObject& go) {
-    if (auto r = go.GetComponent<rt::Renderer>()) r->SetEnabled(true);
-    if (!go.activeSelf()) go.SetActive(true);
-}
-
-// The plane's fade in: at alpha 0 at once, then to `alpha` over `duration`; the plane is switched
-// on when the tween starts. Only the alpha is tweened, so a tint given while the plane fades in
-// (SetBlur with a colour) is kept.
-void FadePlaneIn(const rt::Ref<rt::GameObject>& plane, float duration, float alpha) {
-    rt::Log::Info("RunFadeInTween");
+// The plane's material, with any running fade of it completed; none (and a warning) when the
+// plane has no renderer to fade.
+std::shared_ptr<rt::Material> PlaneMaterialForFade(const rt::Ref<rt::GameObject>& plane) {
     rt::Renderer* r = PlaneRenderer(plane);
     if (!r) {
         rt::Log::Warning("SceneObject [" + (plane ? plane->name() : std::string()) + "] Has no color property");
-        return;
+        return nullptr;
     }
     auto mat = r->material();
     rt::Tweens::CompleteTarget(mat.get());
+    return mat;
+}
+
+// A fade of the plane's alpha alone, linked to the plane, which is switched on when it starts.
+rt::Tween FadePlane(const rt::Ref<rt::GameObject>& plane, const std::shared_ptr<rt::Material>& mat, float alpha,
+                    float duration) {
+    rt::Ref<rt::GameObject> go = plane;
+    return rt::Tweens::Fade([mat] { return mat->color(); }, [mat](rt::Color v) { mat->SetColor(v); }, alpha, duration)
+        .SetTarget(mat.get())
+        .SetLink(go)
+        .OnStart([go] { VHCommon::SceneObjectExt2::Activate(go); });
+}
+
+// The plane's fade in: at alpha 0 at once, then to `alpha` over `duration`. Only the alpha is
+// tweened, so a tint given while the plane fades in (SetBlur with a colour) is kept.
+void FadePlaneIn(const rt::Ref<rt::GameObject>& plane, float duration, float alpha) {
+    rt::Log::Info("RunFadeInTween");
+    auto mat = PlaneMaterialForFade(plane);
+    if (!mat) return;
     rt::Color c = mat->color();
     c.a = 0;
     mat->SetColor(c);
-    rt::Ref<rt::GameObject> go = plane;
-    rt::Tweens::Fade([mat] { return mat->color(); }, [mat](rt::Color v) { mat->SetColor(v); }, alpha, duration)
-        .SetTarget(mat.get())
-        .SetLink(go)
-        .OnStart([go] {
-            if (go) Activate(*go);
-        });
+    FadePlane(plane, mat, alpha, duration);
 }
 
 // The plane's fade out to alpha 0; then its renderer is switched off (the plane stays active)
 // and `onComplete` runs.
 void FadePlaneOut(const rt::Ref<rt::GameObject>& plane, float duration, std::function<void()> onComplete) {
     rt::Log::Info("RunFadeOutTweener");
-    rt::Renderer* r = PlaneRenderer(plane);
-    if (!r) {
-        rt::Log::Warning("SceneObject [" + (plane ? plane->name() : std::string()) + "] Has no color property");
-        return;
-    }
-    auto mat = r->material();
-    rt::Tweens::CompleteTarget(mat.get());
+    auto mat = PlaneMaterialForFade(plane);
+    if (!mat) return;
     rt::Ref<rt::GameObject> go = plane;
-    rt::Tweens::Fade([mat] { return mat->color(); }, [mat](rt::Color v) { mat->SetColor(v); }, 0, duration)
-        .SetTarget(mat.get())
-        .SetLink(go)
-        .OnStart([go] {
-            if (go) Activate(*go);
-        })
-        .OnComplete([go, onComplete = std::move(onComplete)] {
-            if (!go) return;
-            if (auto rr = go->GetComponent<rt::Renderer>()) rr->SetEnabled(false);
-            if (onComplete) onComplete();
-        });
-}
-
-// Turns of the circle, counter-clockwise, beyond 360 degrees, linear.
-void Spin(const rt::Ref<rt::GameObject>& circle, int count, float duration) {
-    if (!circle) return;
-    rt::Transform& t = circle->transform();
-    rt::Tweens::CompleteTarget(&t);
-    rt::Tweens::LocalRotate(t, {0, 0, count * 360.0f}, duration, rt::RotateMode::FastBeyond360).SetEase(rt::Ease::Linear);
+    FadePlane(plane, mat, 0, duration).OnComplete([go, onComplete = std::move(onComplete)] {
+        if (!go) return;
+        if (auto r = go->GetComponent<rt::Renderer>()) r->SetEnabled(false);
+        if (onComplete) onComplete();
+    });
 }
 
 }  // namespace
@@ -114,7 +102,8 @@ void MessageBlock::Show(const rt::Ref<rt::Camera>& cam) {
     if (!cam) return;
     gameObject().SetParent(cam->gameObjectRef());
     FadePlaneIn(plane, 0.3f, fadeTarget);
-    Spin(circle, 28, 60);
+    // Turns of the circle, counter-clockwise, beyond 360 degrees, linear.
+    VHCommon::SceneObjectExt2::Round(circle, 28, 60, false);
     transform().SetLocalPosition({0, 0, 1});
     UpdateScale(cam);
     const scene_detail::CameraView v = scene_detail::ViewOf(*cam);

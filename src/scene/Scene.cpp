@@ -37,7 +37,8 @@ void LogMissing(std::string_view kind, std::string_view name) {
     rt::Log::Error("Scene : no " + std::string(kind) + " named '" + std::string(name) + "' is registered.");
 }
 
-void SetCurtainsOfActiveOverlays(bool isOn) {
+void SetSceneAndOverlayCurtains(bool isOn) {
+    Scene::SetCurtain(S().currentScene, isOn);
     for (const auto& [name, overlay] : S().overlayCache.entries())
         if (overlay && overlay->activeInHierarchy()) Scene::SetCurtain(overlay, isOn);
 }

@@ -32,6 +32,21 @@ std::string& GraphicsDeviceNameRef() {
     return name;
 }
 
+// Replaces any running blur tweens of the effect with tweens of its size and iterations to these
+// values over 0.3 s; returns the size tween.
+rt::Tween TweenBlur(const rt::Ref<ScreenBlurEffect>& fx, float size, int iterations) {
+    rt::Tweens::KillTarget(fx.get());
+    ScreenBlurEffect* e = fx.get();
+    rt::Ref<rt::Component> link = fx;
+    rt::Tween sizeTween =
+        rt::Tweens::FloatTo([e] { return e->blurSize; }, [e](float v) { e->blurSize = v; }, size, 0.3f).SetTarget(e).SetLink(link);
+    rt::Tweens::FloatTo([e] { return static_cast<float>(e->blurIterations); },
+                        [e](float v) { e->blurIterations = rt::mathf::RoundToInt(v); }, static_cast<float>(iterations), 0.3f)
+        .SetTarget(e)
+        .SetLink(link);
+    return sizeTween;
+}
+
 }  // namespace
 
 // --- overlays ----------------------------------------------------------------------------------
@@ -68,8 +83,7 @@ void Scene::Lock(bool enableCurtain, const std::string& message) {
     if (S().currentPopup) {
         SetCurtain(S().currentPopup, true);
     } else if (S().currentScene) {
-        SetCurtain(S().currentScene, true);
-        scene_detail::SetCurtainsOfActiveOverlays(true);
+        scene_detail::SetSceneAndOverlayCurtains(true);
     }
     if (enableCurtain) IndicatorWithMessage::Show(message);
     S().isLocked = true;
@@ -80,8 +94,7 @@ void Scene::Unlock() {
     if (S().currentPopup) {
         SetCurtain(S().currentPopup, false);
     } else if (S().currentScene) {
-        SetCurtain(S().currentScene, false);
-        scene_detail::SetCurtainsOfActiveOverlays(false);
+        scene_detail::SetSceneAndOverlayCurtains(false);
     }
     IndicatorWithMessage::Hide();
     S().isLocked = false;
@@ -171,30 +184,13 @@ void Scene::SetBlur(const rt::Ref<rt::Camera>& cam, bool on) {
         fx->shader = "Hidden/FastBlur";
         fx->blurSize = 0;
         fx->blurIterations = 1;
-        rt::Tweens::KillTarget(fx.get());
-        ScreenBlurEffect* e = fx.get();
-        rt::Ref<rt::Component> link = fx;
-        rt::Tweens::FloatTo([e] { return e->blurSize; }, [e](float v) { e->blurSize = v; }, 9, 0.3f).SetTarget(e).SetLink(link);
-        rt::Tweens::FloatTo([e] { return static_cast<float>(e->blurIterations); },
-                            [e](float v) { e->blurIterations = rt::mathf::RoundToInt(v); }, 3, 0.3f)
-            .SetTarget(e)
-            .SetLink(link);
+        TweenBlur(fx, 9, 3);
         fx->SetEnabled(true);
     } else if (fx) {
-        rt::Tweens::KillTarget(fx.get());
-        ScreenBlurEffect* e = fx.get();
-        rt::Ref<rt::Component> link = fx;
         rt::Ref<ScreenBlurEffect> keep = fx;
-        rt::Tweens::FloatTo([e] { return e->blurSize; }, [e](float v) { e->blurSize = v; }, 0, 0.3f)
-            .SetTarget(e)
-            .SetLink(link)
-            .OnComplete([keep] {
-                if (keep) keep->SetEnabled(false);
-            });
-        rt::Tweens::FloatTo([e] { return static_cast<float>(e->blurIterations); },
-                            [e](float v) { e->blurIterations = rt::mathf::RoundToInt(v); }, 1, 0.3f)
-            .SetTarget(e)
-            .SetLink(link);
+        TweenBlur(fx, 0, 1).OnComplete([keep] {
+            if (keep) keep->SetEnabled(false);
+        });
     }
 }
 

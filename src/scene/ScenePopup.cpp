@@ -100,8 +100,7 @@ rt::Task ShowRoutine(rt::Ref<rt::GameObject> popup, rt::Value param, rt::Ref<rt:
         Scene::SetCurtain(below, true);
     } else {
         SetDepth(popup, Scene::PopupBaseDepth());
-        Scene::SetCurtain(S().currentScene, true);
-        scene_detail::SetCurtainsOfActiveOverlays(true);
+        scene_detail::SetSceneAndOverlayCurtains(true);
     }
     popup->SetActive(true);
     popup->SendMessage("DoDataExchange", {}, true);
@@ -142,8 +141,7 @@ rt::Task CloseRoutine(rt::Ref<rt::GameObject> popup, std::function<void()> after
             popup->SetActive(false);
         }
         if (S().popupStack.empty()) {
-            Scene::SetCurtain(S().currentScene, false);
-            scene_detail::SetCurtainsOfActiveOverlays(false);
+            scene_detail::SetSceneAndOverlayCurtains(false);
         } else {
             Scene::SetCurtain(S().popupStack.back().popup, false);
         }

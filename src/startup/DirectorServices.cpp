@@ -27,6 +27,19 @@ bool Within(TimePoint start, TimePoint end) {
     return start <= today && today <= end;
 }
 
+// The last unlocked level of the last unlocked package; none when either has none.
+std::shared_ptr<Data::Level> LastUnlockedLevel(const Data::Root& root) {
+    std::shared_ptr<Data::Package> lastPackage;
+    if (root.packages)
+        for (const auto& p : *root.packages)
+            if (p && !p->record().locked) lastPackage = p;
+    std::shared_ptr<Data::Level> last;
+    if (lastPackage && lastPackage->levels)
+        for (const auto& l : *lastPackage->levels)
+            if (l && !l->record().locked) last = l;
+    return last;
+}
+
 }  // namespace
 
 TimePoint DirectorServices::Today() { return TimePoint(floor<days>(rt::Calendar::LocalNow())); }
@@ -83,26 +96,12 @@ void DirectorServices::InitLevelNumber(Data::Root& root) {
 }
 
 std::shared_ptr<Data::Level> DirectorServices::GetLastLevel(Data::Root& root) {
-    std::shared_ptr<Data::Package> lastPackage;
-    if (root.packages)
-        for (auto& p : *root.packages)
-            if (p && !p->record().locked) lastPackage = p;
-    std::shared_ptr<Data::Level> last;
-    if (lastPackage && lastPackage->levels)
-        for (auto& l : *lastPackage->levels)
-            if (l && !l->record().locked) last = l;
+    auto last = LastUnlockedLevel(root);
     return last ? last : std::make_shared<Data::Level>();
 }
 
 int32_t DirectorServices::GetLastLevelNumber(Data::Root& root) {
-    std::shared_ptr<Data::Package> lastPackage;
-    if (root.packages)
-        for (auto& p : *root.packages)
-            if (p && !p->record().locked) lastPackage = p;
-    if (!lastPackage || !lastPackage->levels) return 0;
-    std::shared_ptr<Data::Level> last;
-    for (auto& l : *lastPackage->levels)
-        if (l && !l->record().locked) last = l;
+    auto last = LastUnlockedLevel(root);
     return last ? last->levelNumber + 1 : 0;
 }
 

@@ -387,9 +387,7 @@ void GlimUIManager::CheckInputs() {
                 pressed->CurrentOverUIItem(hit);
                 if (pressed != hit) {
                     pressed->Release();
-                    pressedUIItem_.reset();
-                } else {
-                    firstPressedUIItemTouch_ = result;
+                    pressedUIItem_.reset();  // no longer held while the new item's handlers run
                 }
             }
             if (hit) hit->Press(result);

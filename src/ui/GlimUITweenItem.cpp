@@ -33,26 +33,23 @@ void GlimUITweenItem::StartScale() {
     if (!StartCoroutine(ScaleRoutine())) internalTweenInProgress_ = false;
 }
 
-void GlimUITweenItem::ButtonDown() {
+void GlimUITweenItem::ScaleTo(rt::Vec3 target) {
     if (tweenDuration > 0) {
-        transform().SetLocalScale(onUpScale);
-        tweenTargetScale_ = onDownScale;
+        tweenTargetScale_ = target;
         tweenStartingScale_ = transform().localScale();
         StartScale();
     } else {
-        transform().SetLocalScale(onDownScale);
+        transform().SetLocalScale(target);
     }
 }
 
-void GlimUITweenItem::ButtonUp() {
-    if (tweenDuration > 0) {
-        tweenTargetScale_ = onUpScale;
-        tweenStartingScale_ = transform().localScale();
-        StartScale();
-    } else {
-        transform().SetLocalScale(onUpScale);
-    }
+void GlimUITweenItem::ButtonDown() {
+    // A tweened press always shrinks from the full size.
+    if (tweenDuration > 0) transform().SetLocalScale(onUpScale);
+    ScaleTo(onDownScale);
 }
+
+void GlimUITweenItem::ButtonUp() { ScaleTo(onUpScale); }
 
 void GlimUITweenItem::ApplyColliderRate() {
     GlimUIItem* item = uiItem.get();
@@ -75,13 +72,5 @@ rt::Task GlimUITweenItem::ScaleRoutine() {
     // Grows back as soon as the shrinking ends, whether or not the finger is still down. Only
     // after a shrink: restarting after the growth too would keep an idle routine running for
     // good, and a later press would then join it part-way instead of shrinking in full.
-    if (!canButtonBeHeldDown && tweenTargetScale_ != onUpScale) {
-        if (tweenDuration > 0) {
-            tweenTargetScale_ = onUpScale;
-            tweenStartingScale_ = transform().localScale();
-            StartScale();
-        } else {
-            transform().SetLocalScale(onUpScale);
-        }
-    }
+    if (!canButtonBeHeldDown && tweenTargetScale_ != onUpScale) ScaleTo(onUpScale);
 }

@@ -36,6 +36,8 @@ protected:
 private:
     rt::Task ScaleRoutine();
     void StartScale();
+    // Tweens the scale to `target` (or sets it at once without a tween duration).
+    void ScaleTo(rt::Vec3 target);
     void ApplyColliderRate();
 
     bool useOnReleaseInsteadOfOnUp_ = false;

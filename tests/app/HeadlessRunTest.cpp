@@ -1,32 +1,18 @@
 // Runs the real game binary headless, as a player's machine or CI would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "GameBinary.h"
+
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
+using RunResult = app_test::BinaryRun;
 
-RunResult RunGame(const std::string& args) {
-    RunResult r;
-    std::string cmd = std::string(PLK_GAME_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+RunResult RunGame(const std::string& args) { return app_test::RunGameBinary(args); }
 
 }  // namespace
 

@@ -3,12 +3,9 @@
 // afterwards what the SQLite file holds. A second start on the same file is an ordinary start.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameBinary.h"
 #include "core/DateText.h"
 #include "core/Profile.h"
 #include "data/ContextHolder.h"
@@ -47,17 +45,10 @@ struct GameRun {
 };
 
 GameRun RunGame(const std::string& args) {
+    const app_test::BinaryRun run = app_test::RunGameBinary(args);
     GameRun r;
-    std::string cmd = std::string(PLK_GAME_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string text;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
+    r.exitCode = run.exitCode;
+    std::istringstream in(run.output);
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;
 }

@@ -23,14 +23,6 @@ protected:
         popup->SetActive(true);  // wakes now: the resting position is taken
         return anim;
     }
-    static int FramesUntilDone(const rt::Routine& r, int limit = 200) {
-        int n = 0;
-        while (!r.done() && n < limit) {
-            Frames(1);
-            ++n;
-        }
-        return n;
-    }
     static rt::Vec3 Pos(const PopupAnimation& a) { return a.target->transform().localPosition(); }
 };
 

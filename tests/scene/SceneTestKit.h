@@ -10,6 +10,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
+#include "runtime/Routine.h"
 #include "runtime/ScriptedInput.h"
 #include "runtime/Time.h"
 #include "runtime/Tween.h"
@@ -192,6 +193,15 @@ protected:
         Vornhale::Store::Tillmoor::Reset();
     }
     static void SetRich(bool rich) { Vornhale::Store::Tillmoor::SetIsRich(rich); }
+    // Frames until the routine has ended (at most `limit`).
+    static int FramesUntilDone(const rt::Routine& r, int limit = 200) {
+        int n = 0;
+        while (!r.done() && n < limit) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    }
 
     // The usual screens: scenes A and B, popups P, Q, R, overlays O (depth 2) and O2 (depth 3).
     static Layout Standard() {

@@ -16,15 +16,6 @@ protected:
         SpotlightTransitionBase::SetOverlay({}, {});
         SceneTest::TearDown();
     }
-    // Frames until the routine has ended (at most `limit`).
-    static int FramesUntilDone(const rt::Routine& r, int limit = 200) {
-        int n = 0;
-        while (!r.done() && n < limit) {
-            Frames(1);
-            ++n;
-        }
-        return n;
-    }
     static float FaderAlpha() {
         auto f = rt::FindObjectOfType<GUISceneFader>();
         return f ? f->fadeColor.a : -1;

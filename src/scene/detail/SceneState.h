@@ -79,6 +79,7 @@ State& S();
 // Logs the missing-key error of a cache lookup.
 void LogMissing(std::string_view kind, std::string_view name);
 
-void SetCurtainsOfActiveOverlays(bool isOn);
+// The curtains of what lies under the popups: the current scene and the active overlays.
+void SetSceneAndOverlayCurtains(bool isOn);
 
 }  // namespace scene_detail
