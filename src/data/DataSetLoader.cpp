@@ -119,16 +119,17 @@ bool DataSetLoader::Toggle(const std::function<void()>& onCompleteReload) {
     return ok;
 }
 
-void DataSetLoader::MergeLevels(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) {
+void DataSetLoader::MergeLevelsAs(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master,
+                                  std::string_view who) {
     if (!set || !master) {
-        rt::Log::Error("DataSetLoader.MergeLevels : no tree to merge");
+        rt::Log::Error(std::string(who) + " : no tree to merge");
         return;
     }
     if (!set->packages) return;
     const size_t masterPackages = master->packages ? master->packages->size() : 0;
     const size_t setPackages = set->packages->size();
     if (setPackages > masterPackages) {
-        rt::Log::Warning("DataSetLoader.MergeLevels : the set has " + std::to_string(setPackages) +
+        rt::Log::Warning(std::string(who) + " : the set has " + std::to_string(setPackages) +
                          " packages, the master " + std::to_string(masterPackages) + "; the rest is left out");
     }
     for (size_t i = 0; i < std::min(setPackages, masterPackages); ++i) {
@@ -138,7 +139,7 @@ void DataSetLoader::MergeLevels(const std::shared_ptr<Data::Root>& set, const st
         const size_t masterLevels = into && into->levels ? into->levels->size() : 0;
         const size_t setLevels = from->levels->size();
         if (setLevels > masterLevels) {
-            rt::Log::Warning("DataSetLoader.MergeLevels : package " + std::to_string(i) + " of the set has " +
+            rt::Log::Warning(std::string(who) + " : package " + std::to_string(i) + " of the set has " +
                              std::to_string(setLevels) + " levels, the master " + std::to_string(masterLevels) +
                              "; the rest is left out");
         }

@@ -55,6 +55,10 @@ public:
 
     // The merge step: puts the set's level at position j of package i into the master's
     // package i, for every position the master has; everything else of the master stays.
-    // Positions past the master's extent are logged and left out.
-    static void MergeLevels(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master);
+    // Positions past the master's extent are logged (under `who`) and left out.
+    static void MergeLevels(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) {
+        MergeLevelsAs(set, master, "DataSetLoader.MergeLevels");
+    }
+    static void MergeLevelsAs(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master,
+                              std::string_view who);
 };

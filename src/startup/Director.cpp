@@ -255,7 +255,7 @@ int32_t Director::GetLastLevelNumber() {
 }
 
 void Director::OnMergeLevels(const std::shared_ptr<Data::Root>& target, const std::shared_ptr<Data::Root>& master) {
-    if (target && master) DirectorServices::OnMergeLevels(*target, *master);
+    DirectorServices::OnMergeLevels(target, master);
 }
 
 // --- migrations --------------------------------------------------------------------------------

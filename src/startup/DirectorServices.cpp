@@ -1,5 +1,7 @@
 #include "startup/DirectorServices.h"
 
+#include "data/DataSetLoader.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -149,21 +151,7 @@ int32_t DirectorServices::GetVersionScore(const std::string& versionText) {
     return static_cast<int32_t>(score);
 }
 
-void DirectorServices::OnMergeLevels(Data::Root& target, Data::Root& master) {
-    if (!target.packages || !master.packages) return;
-    auto& tp = *target.packages;
-    auto& mp = *master.packages;
-    if (tp.size() > mp.size())
-        rt::Log::Warning(fmt::format("OnMergeLevels : the data set has {} packages, the master {}; the rest is ignored.",
-                                     tp.size(), mp.size()));
-    for (size_t i = 0; i < tp.size() && i < mp.size(); ++i) {
-        auto& t = tp[i];
-        auto& m = mp[i];
-        if (!t || !m || !t->levels || !m->levels) continue;
-        if (t->levels->size() > m->levels->size())
-            rt::Log::Warning(fmt::format("OnMergeLevels : package {} has {} levels in the data set, {} in the master; "
-                                         "the rest is ignored.",
-                                         i, t->levels->size(), m->levels->size()));
-        for (size_t j = 0; j < t->levels->size() && j < m->levels->size(); ++j) (*m->levels)[j] = (*t->levels)[j];
-    }
+void DirectorServices::OnMergeLevels(const std::shared_ptr<Data::Root>& target,
+                                     const std::shared_ptr<Data::Root>& master) {
+    DataSetLoader::MergeLevelsAs(target, master, "Director.OnMergeLevels");
 }

@@ -46,6 +46,7 @@ public:
     static int32_t GetVersionScore(const std::string& versionText);
 
     // Places the data set's levels into the master set at their positions. A data set that is
-    // larger than the master never writes past the master's extent (logged).
-    static void OnMergeLevels(Data::Root& target, Data::Root& master);
+    // larger than the master never writes past the master's extent (logged); the data set's
+    // empty level slots keep the master's level. The loader's own merge, under this name.
+    static void OnMergeLevels(const std::shared_ptr<Data::Root>& target, const std::shared_ptr<Data::Root>& master);
 };

@@ -285,7 +285,7 @@ TEST_F(DirectorTree, MergePutsTheSetsLevelObjectsIntoTheMaster) {
     auto master = Tree({4, 4, 4}, "master");
     auto untouched = (*(*master->packages)[0]->levels)[2];
     auto thirdPackage = (*master->packages)[2];
-    DirectorServices::OnMergeLevels(*set, *master);
+    DirectorServices::OnMergeLevels(set, master);
     for (size_t i = 0; i < 2; ++i)
         for (size_t j = 0; j < (*set->packages)[i]->levels->size(); ++j)
             EXPECT_EQ((*(*master->packages)[i]->levels)[j], (*(*set->packages)[i]->levels)[j]) << i << "/" << j;
@@ -299,7 +299,7 @@ TEST_F(DirectorTree, MergeOfASetLargerThanTheMasterStaysInsideTheMaster) {
     rt::LogCapture log;
     auto set = Tree({5, 2, 2}, "set");
     auto master = Tree({3, 2}, "master");
-    DirectorServices::OnMergeLevels(*set, *master);
+    DirectorServices::OnMergeLevels(set, master);
     ASSERT_EQ(master->packages->size(), 2u);
     ASSERT_EQ((*master->packages)[0]->levels->size(), 3u);
     EXPECT_EQ((*(*master->packages)[0]->levels)[2]->key, "set.p0.l2");
