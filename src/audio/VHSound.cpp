@@ -49,11 +49,12 @@ rt::Tween VoiceTween(const rt::Ref<rt::AudioSource>& voice, bool pitch, float to
 
 // --- ClipInfo --------------------------------------------------------------------------------
 
-rt::Ref<rt::AudioSource> VHSound::ClipInfo::CreateAudioSource(std::string name) {
-    auto go = rt::GameObject::Create(std::move(name), EnsureParent());
+rt::Ref<rt::AudioSource> VHSound::ClipInfo::AddVoice() {
+    auto go = rt::GameObject::Create(clip + "_" + std::to_string(sources.size()), EnsureParent());
     auto voice = go->AddComponent<rt::AudioSource>();
     voice->playOnAwake = false;  // a voice sounds only when asked
     voice->SetVolume(0);
+    sources.push_back(voice);
     return voice;
 }
 
@@ -79,9 +80,7 @@ bool VHSound::ClipInfo::Play(float volume, bool loop, float pitch) {
                              "] exceeded. skipping..");
         return false;
     }
-    auto voice = CreateAudioSource(clip + "_" + std::to_string(sources.size()));
-    sources.push_back(voice);
-    PlayClip(*voice, volume, loop, pitch);
+    PlayClip(*AddVoice(), volume, loop, pitch);
     return true;
 }
 
@@ -104,14 +103,12 @@ bool VHSound::ClipInfo::IsPlaying() const {
 
 void VHSound::ClipInfo::SetMaxChannel(int cap) {
     maxCnt = cap;
-    while (cap > 0 && sources.size() < static_cast<size_t>(cap))
-        sources.push_back(CreateAudioSource(clip + "_" + std::to_string(sources.size())));
+    while (cap > 0 && sources.size() < static_cast<size_t>(cap)) AddVoice();
 }
 
 rt::Ref<rt::AudioSource> VHSound::ClipInfo::GetPlayer(int index) {
     if (index < 0) return {};
-    while (sources.size() <= static_cast<size_t>(index))
-        sources.push_back(CreateAudioSource(clip + "_" + std::to_string(sources.size())));
+    while (sources.size() <= static_cast<size_t>(index)) AddVoice();
     return sources[static_cast<size_t>(index)];
 }
 

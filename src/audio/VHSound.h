@@ -64,7 +64,8 @@ public:
 
     private:
         void PlayClip(rt::AudioSource& voice, float volume, bool loop, float pitch) const;
-        rt::Ref<rt::AudioSource> CreateAudioSource(std::string name);
+        // A new silent voice named clip + "_" + its index, appended to the sources.
+        rt::Ref<rt::AudioSource> AddVoice();
     };
 
     // Settings.

@@ -220,19 +220,20 @@ void VHPool::WarmUpItem(std::string_view itemName, int32_t count) {
 
 bool VHPool::Contains(std::string_view itemName) { return Instance().molds_.count(Lower(itemName)) > 0; }
 
+void VHPool::AppendUsing(const List& list, std::vector<rt::Ref<rt::GameObject>>& out) {
+    for (const auto& ref : list.items)
+        if (VHRecycler* r = ref.get(); r && !r->IsPrepared()) out.push_back(r->gameObjectRef());
+}
+
 std::vector<rt::Ref<rt::GameObject>> VHPool::GetUsingItems() {
     std::vector<rt::Ref<rt::GameObject>> out;
-    for (const List& l : Instance().pools_)
-        for (const auto& ref : l.items)
-            if (VHRecycler* r = ref.get(); r && !r->IsPrepared()) out.push_back(r->gameObjectRef());
+    for (const List& l : Instance().pools_) AppendUsing(l, out);
     return out;
 }
 
 std::vector<rt::Ref<rt::GameObject>> VHPool::GetUsingItems(std::string_view itemName) {
     std::vector<rt::Ref<rt::GameObject>> out;
-    if (const List* l = Instance().FindList(Lower(itemName)))
-        for (const auto& ref : l->items)
-            if (VHRecycler* r = ref.get(); r && !r->IsPrepared()) out.push_back(r->gameObjectRef());
+    if (const List* l = Instance().FindList(Lower(itemName))) AppendUsing(*l, out);
     return out;
 }
 

@@ -109,6 +109,7 @@ private:
     const Mold* CheckMold(const std::string& lowerName);
     void Register(const std::string& lowerName, Mold mold);
     List* FindList(std::string_view lowerName);
+    static void AppendUsing(const List& list, std::vector<rt::Ref<rt::GameObject>>& out);
     rt::Ref<VHRecycler> Create(const Mold& mold, std::string_view lowerName, std::string name);
     void DestroyAll();
 

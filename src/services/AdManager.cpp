@@ -145,7 +145,7 @@ void AdManager::Awake() {
         return;
     }
     Ins = rt::RefOf(this);
-    rt::DontDestroyOnLoad(API::RootOf(gameObject()));
+    rt::DontDestroyOnLoad(gameObjectRef());  // keeps the whole root alive
     if (isUseRemoteSettings) {
         StartCoroutine(CoWaitForRemoteConfig(), "WaitForRemoteConfig");
         return;

@@ -25,7 +25,7 @@ LogEventManager::SceneSettings LogEventManager::SceneSettings::Load() {
 void LogEventManager::Awake() {
     if (!Ins) {
         Ins = rt::RefOf(this);
-        rt::DontDestroyOnLoad(API::RootOf(gameObject()));
+        rt::DontDestroyOnLoad(gameObjectRef());  // keeps the whole root alive
     } else if (Ins.get() != this) {
         API::DestroyDuplicateRoot(*this, Ins.get());
     }

@@ -27,7 +27,7 @@ void RemoteConfigManager::Awake() {
     }
     if (Ins) return;
     Ins = rt::RefOf(this);
-    rt::DontDestroyOnLoad(API::RootOf(gameObject()));
+    rt::DontDestroyOnLoad(gameObjectRef());  // keeps the whole root alive
     rt::RemoteConfigService::Service().CheckDependencies([self = rt::RefOf(this)](rt::DependencyStatus status) {
         if (auto* m = self.get()) m->OnDependencies(status);
     });
@@ -58,10 +58,9 @@ void RemoteConfigManager::InitDefault() {
     if (!API::Ads::AdManager::Ins)
         rt::Log::Warning(std::string("RemoteConfig : no advertising manager, the base key is ") +
                          API::Ads::AdManager::kDefaultRemoteKey);
-    const std::string key = BaseKey();
-    SetDefault(key, rt::Store::GetString(StaticClass::ADS_SETTING, "O"));
-    SetDefault(key + "_more_game_link", StaticClass::MoreGameLink());
-    SetDefault(key + "_notification_setting", "O");
+    SetDefault(BaseKey(), rt::Store::GetString(StaticClass::ADS_SETTING, "O"));
+    SetDefault(MoreGameLinkKey(), StaticClass::MoreGameLink());
+    SetDefault(NotificationSettingKey(), "O");
     defaultsSent_ = true;
     rt::RemoteConfigService::Service().SetDefaults(defaults_, [self = rt::RefOf(this)] {
         if (auto* m = self.get()) m->FetchData();

@@ -76,6 +76,18 @@ rt::Tween ColorTween(const rt::Ref<rt::GameObject>& go, const ColoredObject& tar
         .SetLink(go);
 }
 
+// The colour target a fade works on, its running fade completed first; none (a warning) when
+// the object has nothing to colour.
+ColoredObject FadeTarget(const rt::Ref<rt::GameObject>& go) {
+    const ColoredObject target = SceneObjectExt2::FindColoredObject(go);
+    if (!target) {
+        rt::Log::Warning("SceneObject [" + (go ? go->name() : std::string()) + "] Has no color property");
+        return {};
+    }
+    rt::Tweens::CompleteTarget(target.target(), false);
+    return target;
+}
+
 }  // namespace
 
 ColoredObject SceneObjectExt2::FindColoredObject(const rt::Ref<rt::GameObject>& go) {
@@ -93,12 +105,8 @@ ColoredObject SceneObjectExt2::FindColoredObject(const rt::Ref<rt::GameObject>& 
 rt::Tween SceneObjectExt2::FadeIn(const rt::Ref<rt::GameObject>& go, float duration, float targetAlpha,
                                   std::function<void()> onComplete) {
     rt::Log::Info("RunFadeInTween");
-    const ColoredObject target = FindColoredObject(go);
-    if (!target) {
-        rt::Log::Warning("SceneObject [" + (go ? go->name() : std::string()) + "] Has no color property");
-        return {};
-    }
-    rt::Tweens::CompleteTarget(target.target(), false);
+    const ColoredObject target = FadeTarget(go);
+    if (!target) return {};
     rt::Color c = target.color();
     target.SetColor({c.r, c.g, c.b, 0});
     rt::Ref<rt::GameObject> obj = go;
@@ -112,12 +120,8 @@ rt::Tween SceneObjectExt2::FadeIn(const rt::Ref<rt::GameObject>& go, float durat
 rt::Tween SceneObjectExt2::FadeOut(const rt::Ref<rt::GameObject>& go, float duration, bool deActivate,
                                    std::function<void()> onComplete) {
     rt::Log::Info("RunFadeOutTweener");
-    const ColoredObject target = FindColoredObject(go);
-    if (!target) {
-        rt::Log::Warning("SceneObject [" + (go ? go->name() : std::string()) + "] Has no color property");
-        return {};
-    }
-    rt::Tweens::CompleteTarget(target.target(), false);
+    const ColoredObject target = FadeTarget(go);
+    if (!target) return {};
     const rt::Color c = target.color();
     rt::Ref<rt::GameObject> obj = go;
     return ColorTween(go, target, {c.r, c.g, c.b, 0}, duration)

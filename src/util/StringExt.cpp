@@ -241,6 +241,8 @@ std::string StringExt::Base64Encode(std::string_view src, TextEncoding enc) {
     return out;
 }
 
+std::string StringExt::ToAscii(std::string_view text) { return EncodeText(text, TextEncoding::ASCII); }
+
 std::string StringExt::Base64Decode(std::string_view src, TextEncoding enc) {
     std::string clean;
     clean.reserve(src.size());

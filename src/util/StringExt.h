@@ -32,6 +32,9 @@ public:
     // After trimming white space: a length that is a multiple of 4, made of Base64 letters,
     // digits, '+' and '/', followed by at most three '='.
     static bool IsBase64String(std::string_view s);
+    // The text's bytes in ASCII: every character outside ASCII, and every ill-formed UTF-8
+    // sequence, becomes '?'.
+    static std::string ToAscii(std::string_view text);
     // Splits at every '&' and pairs the parts in turn (key, value, key, value, ...); a later
     // equal key replaces the earlier value. Parts are not split at '='. An odd number of parts
     // throws std::out_of_range.

@@ -9,6 +9,7 @@
 #include "runtime/Log.h"
 #include "runtime/Screen.h"
 #include "util/MSRandom.h"
+#include "util/StringExt.h"
 
 namespace VHCommon {
 
@@ -35,33 +36,6 @@ int32_t EngineRange(int32_t min, int32_t max) {
 
 int32_t WrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-// The bytes of the text encoded as ASCII: every code point outside ASCII (and every byte that
-// is not valid UTF-8) becomes '?'.
-std::string ToAscii(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        if (len == 0 || i + len > utf8.size()) len = 1;
-        for (size_t k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
-                len = 1;
-                break;
-            }
-        }
-        out.push_back('?');
-        i += len;
-    }
-    return out;
 }
 
 }  // namespace
@@ -118,7 +92,7 @@ int32_t VHTool::GetUniqueIndex(int32_t max) { return UniqueIndexOf(Vornhale::Pro
 
 int32_t VHTool::UniqueIndexOf(const std::string& advertisingId, int32_t max) {
     uint32_t sum = 0;  // wraps like a 32-bit integer would for an absurdly long id
-    for (char c : ToAscii(advertisingId)) sum += static_cast<unsigned char>(c);
+    for (char c : Vornhale::StringExt::ToAscii(advertisingId)) sum += static_cast<unsigned char>(c);
     const auto s = static_cast<int32_t>(sum);
     if (max == 0) return s;
     if (max == -1) return 0;

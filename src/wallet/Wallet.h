@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ServiceEvent.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/ShopItem.h"
-#include "wallet/WalletEvent.h"
 #include "wallet/WalletInstance.h"
 
 namespace Vornhale {
@@ -38,9 +38,10 @@ public:
     // A wallet is current and loaded (no log).
     static bool IsValid();
 
-    // (item, signed amount of the change); fires only while a wallet is current.
-    static inline WalletEvent<const ItemPtr&, int32_t> itemChangedCallback;
-    static inline WalletEvent<> loadingDoneCallback;
+    // (item, signed amount of the change); fires only while a wallet is current. Screens add a
+    // handler when they open and remove it by its id when they close.
+    static inline rt::ServiceEvent<const ItemPtr&, int32_t> itemChangedCallback;
+    static inline rt::ServiceEvent<> loadingDoneCallback;
 
     // Drops the current wallet without saving and removes every handler (tests, shutdown).
     static void Reset();

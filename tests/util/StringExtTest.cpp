@@ -76,6 +76,19 @@ TEST(StringExtTest, Base64RoundTripsInEachEncoding) {
     EXPECT_EQ(StringExt::Base64Decode("/w=="), "\xEF\xBF\xBD");  // a lone 0xFF byte is not text
 }
 
+TEST(StringExtTest, ToAsciiReplacesEveryNonAsciiCharacterAndIllFormedSequence) {
+    struct Case { const char* text; const char* want; };
+    const Case cases[] = {
+        {"abc-123", "abc-123"},
+        {"\xC3\xA9t\xC3\xA9", "?t?"},     // one '?' per character, not per byte
+        {"\xF0\x9F\x98\x80", "?"},
+        {"a\xFF", "a?"},                  // a byte that is never UTF-8
+        {"\xC3", "?"},                    // a sequence cut short
+        {"\xE0\x80\x80", "???"},           // an overlong form is three bad bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringExt::ToAscii(c.text), c.want) << c.text;
+}
+
 TEST(StringExtTest, MalformedBase64IsAFormatError) {
     for (const char* bad : {"TWF", "TW=u", "TQ===", "T@Fu", "====", "TWFu="}) {
         EXPECT_THROW(StringExt::Base64Decode(bad), FormatError) << bad;

@@ -1,4 +1,5 @@
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,19 @@ TEST_F(WalletTest, EventHandlersCanBeRemovedByTheirId) {
     EXPECT_TRUE(Wallet::itemChangedCallback.Remove(id));
     Wallet::Gain("coin", 1, "x");
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WalletTest, AFailingChangeHandlerNeitherStopsAPurchaseHalfWayNorSilencesOtherHandlers) {
+    Wake();
+    const auto bundle = Shop("bundle", {{"coin", 500}, {"fire", 3}});
+    Wallet::itemChangedCallback.Add([](const Wallet::ItemPtr&, int32_t) { throw std::runtime_error("screen gone"); });
+    rt::LogCapture log;
+    changes.clear();
+    Wallet::Gain(*bundle, "iap");
+    EXPECT_EQ(Wallet::GetItemCount("coin"), 600);
+    EXPECT_EQ(Wallet::GetItemCount("fire"), 5);
+    EXPECT_EQ(changes, (std::vector<Change>{{"coin", 500}, {"fire", 3}}));
+    EXPECT_EQ(log.Count("Event handler failed: screen gone"), 2);
 }
 
 TEST_F(WalletTest, IsRichTurnsOnWithANonConsumableItem) {
