@@ -10,7 +10,7 @@
 #include "data/JsonFileSystem.h"
 #include "data/Root.h"
 #include "data/TextForm.h"
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 namespace {
 

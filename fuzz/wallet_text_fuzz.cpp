@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/TillmoorContext.h"
 #include "wallet/WalletInstance.h"

@@ -12,10 +12,10 @@
 
 #include "audio/VHSound.h"
 #include "audio/VHSoundHelper.h"
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

@@ -11,9 +11,9 @@
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
 #include "level_data_pb.pb.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

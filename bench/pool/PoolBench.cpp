@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "pool/VHPool.h"
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
-#include "runtime/SceneManager.h"
-#include "runtime/Time.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
+#include "runtime/kernel/SceneManager.h"
+#include "runtime/time/Time.h"
 
 using namespace rt;
 

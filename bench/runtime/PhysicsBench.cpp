@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Physics.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/physics/Physics.h"
 
 namespace {
 

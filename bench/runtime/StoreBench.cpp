@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

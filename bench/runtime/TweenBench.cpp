@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Ease.h"
-#include "runtime/Log.h"
-#include "runtime/Object.h"
-#include "runtime/Tween.h"
+#include "runtime/tween/Ease.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/tween/Tween.h"
 
 namespace {
 

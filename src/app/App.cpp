@@ -10,14 +10,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/SceneManager.h"
-#include "runtime/Screen.h"
-#include "runtime/Store.h"
-#include "runtime/ServiceStandIns.h"
-#include "runtime/Time.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/kernel/SceneManager.h"
+#include "runtime/render/Screen.h"
+#include "runtime/store/Store.h"
+#include "runtime/services/ServiceStandIns.h"
+#include "runtime/time/Time.h"
 #include "startup/FirstScene.h"
 
 namespace plk {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/NativeInterface.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Sequence.h"
-#include "runtime/Tween.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/tween/Sequence.h"
+#include "runtime/tween/Tween.h"
 
 namespace {
 

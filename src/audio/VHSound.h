@@ -27,8 +27,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/AudioSource.h"
-#include "runtime/Object.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/kernel/Object.h"
 
 class VHSound {
 public:

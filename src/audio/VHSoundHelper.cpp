@@ -1,8 +1,8 @@
 #include "audio/VHSoundHelper.h"
 
 #include "audio/VHSound.h"
-#include "runtime/AudioSource.h"
-#include "runtime/Store.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

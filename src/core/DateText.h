@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 
 namespace Vornhale {
 

@@ -13,11 +13,11 @@
 #include "core/UrlText.h"
 #include "platform/NativeInterface.h"
 #include "platform/Platform.h"
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Object.h"
-#include "runtime/Store.h"
-#include "runtime/Value.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/store/Store.h"
+#include "runtime/kernel/Value.h"
 
 namespace Vornhale {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 
 namespace Vornhale {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "data/JsonFileSystem.h"
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "data/BinaryFormat.h"
 #include "data/JsonFileSystem.h"
 #include "data/TextForm.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "data/DataContainer.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 #include "util/VHTool.h"
 
 MergeLevelsEvent DataSetLoader::OnMergeLevels;

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "data/DataContainer.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The registry of the two holder components: the platform context and the catalogue holder.
 // Each registers itself when it wakes; a destroyed holder reads as none.
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 class PlatformContext;
 class TillmoorContext;

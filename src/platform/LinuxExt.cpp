@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "runtime/Engine.h"
-#include "runtime/LinkOpener.h"
-#include "runtime/Log.h"
-#include "runtime/NativeAlert.h"
-#include "runtime/Screen.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/services/LinkOpener.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/services/NativeAlert.h"
+#include "runtime/render/Screen.h"
+#include "runtime/store/Store.h"
 
 namespace Vornhale::Native {
 namespace {

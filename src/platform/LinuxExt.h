@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/NativeInterface.h"
-#include "runtime/Math.h"
+#include "runtime/kernel/Math.h"
 
 namespace Vornhale::Native {
 

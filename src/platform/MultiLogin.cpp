@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "runtime/Routine.h"
-#include "runtime/SocialLogin.h"
-#include "runtime/Store.h"
+#include "runtime/time/Routine.h"
+#include "runtime/services/SocialLogin.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/Profile.h"
 #include "platform/LinuxExt.h"
 #include "platform/Platform.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 namespace Vornhale {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Math.h"
+#include "runtime/kernel/Math.h"
 
 namespace Vornhale {
 

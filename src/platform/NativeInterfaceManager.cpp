@@ -1,7 +1,7 @@
 #include "platform/NativeInterfaceManager.h"
 
 #include "platform/LinuxExt.h"
-#include "runtime/Engine.h"
+#include "runtime/kernel/Engine.h"
 
 using Vornhale::Native::LinuxExt;
 

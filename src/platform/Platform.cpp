@@ -6,9 +6,9 @@
 #include "platform/Context.h"
 #include "platform/NativeInterface.h"
 #include "platform/PlatformContext.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace Vornhale {
 namespace {

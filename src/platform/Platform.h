@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/Object.h"
-#include "runtime/Value.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/kernel/Value.h"
 
 class PlatformContext;
 

@@ -7,9 +7,9 @@
 #include "platform/Context.h"
 #include "platform/NativeInterface.h"
 #include "platform/Platform.h"
-#include "runtime/Log.h"
-#include "runtime/Screen.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Screen.h"
+#include "runtime/store/Store.h"
 
 namespace {
 

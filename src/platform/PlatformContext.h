@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
-#include "runtime/Time.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
+#include "runtime/time/Time.h"
 
 class PlatformContext : public rt::Component {
     RT_COMPONENT(PlatformContext, rt::Component, "PlatformContext")

@@ -1,6 +1,6 @@
 #include "platform/PlatformLinks.h"
 
-#include "runtime/Resources.h"
+#include "runtime/store/Resources.h"
 
 namespace Vornhale {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/Platform.h"
 #include "platform/PlatformContext.h"
 #include "platform/PlatformLinks.h"
-#include "runtime/LinkOpener.h"
-#include "runtime/Log.h"
+#include "runtime/services/LinkOpener.h"
+#include "runtime/kernel/Log.h"
 
 namespace VHCommon {
 namespace {

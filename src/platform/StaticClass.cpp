@@ -3,10 +3,10 @@
 #include "core/UrlText.h"
 #include "platform/NativeInterface.h"
 #include "platform/PlatformLinks.h"
-#include "runtime/LinkOpener.h"
-#include "runtime/Log.h"
-#include "runtime/Screen.h"
-#include "runtime/Store.h"
+#include "runtime/services/LinkOpener.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Screen.h"
+#include "runtime/store/Store.h"
 
 std::string StaticClass::MoreGameLink() { return rt::Store::GetString(MORE_GAME); }
 void StaticClass::SetMoreGameLink(const std::string& link) { rt::Store::SetString(MORE_GAME, link); }

@@ -1,7 +1,7 @@
 #include "pool/ObjectRecycler.h"
 
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
 
 ObjectRecycler::ObjectRecycler(std::string go, int32_t totalAtStart) { Init(std::move(go), totalAtStart, {}); }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 using ObjectRecuyclerChangedEventHandler = std::function<void(int32_t available, int32_t total)>;
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
 #include "util/TaskManager.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "pool/VHRecycler.h"
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
 
 class VHPool {
 public:

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 enum class RECYCLE_STATE : int32_t {
     ABANDONED = 0,  // given back; waits for the pool's recycling routine

@@ -1,7 +1,7 @@
 #include "scene/GUISceneFader.h"
 
-#include "runtime/Screen.h"
-#include "runtime/Tween.h"
+#include "runtime/render/Screen.h"
+#include "runtime/tween/Tween.h"
 #include "util/SceneObjectExt.h"
 #include "util/VHTool.h"
 

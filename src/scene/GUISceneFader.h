@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "runtime/Math.h"
-#include "runtime/Texture2D.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/render/Texture2D.h"
 #include "util/SingletonComponent.h"
 
 class GUISceneFader : public SingletonComponent<GUISceneFader> {

@@ -17,9 +17,9 @@
 //       }
 //       ...
 //   };
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
-#include "runtime/Value.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
+#include "runtime/kernel/Value.h"
 
 class IHandlerBase {
 public:

@@ -1,8 +1,8 @@
 #include "scene/IndicatorWithMessage.h"
 
-#include "runtime/Canvas.h"
-#include "runtime/Image.h"
-#include "runtime/RectTransform.h"
+#include "runtime/canvas/Canvas.h"
+#include "runtime/canvas/Image.h"
+#include "runtime/canvas/RectTransform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // its engine scene and made again when next needed.
 #include <string>
 
-#include "runtime/Object.h"
-#include "runtime/Text.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/canvas/Text.h"
 
 class IndicatorWithMessage : public rt::Component {
     RT_COMPONENT(IndicatorWithMessage, rt::Component, "IndicatorWithMessage")

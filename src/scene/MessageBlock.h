@@ -4,9 +4,9 @@
 // effect. It is the root component of the object template "messageBlock".
 #include <string>
 
-#include "runtime/Camera.h"
-#include "runtime/Math.h"
-#include "runtime/Object.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/kernel/Object.h"
 
 class MessageBlock : public rt::Component {
     RT_COMPONENT(MessageBlock, rt::Component, "MessageBlock")

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "runtime/Log.h"
-#include "runtime/Tween.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/tween/Tween.h"
 #include "util/TaskManager.h"
 #include "util/VHTool.h"
 

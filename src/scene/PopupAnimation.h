@@ -13,12 +13,12 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/Camera.h"
-#include "runtime/Ease.h"
-#include "runtime/Math.h"
-#include "runtime/Object.h"
-#include "runtime/RectTransform.h"
-#include "runtime/Sequence.h"
+#include "runtime/render/Camera.h"
+#include "runtime/tween/Ease.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/canvas/RectTransform.h"
+#include "runtime/tween/Sequence.h"
 #include "scene/IHandlerBase.h"
 
 enum class DIRECTION { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4, RANDOM = 5 };

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
-#include "runtime/Time.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
+#include "runtime/time/Time.h"
 #include "scene/detail/SceneState.h"
 #include "scene/detail/SceneCamera.h"
 #include "util/TaskManager.h"

@@ -34,10 +34,10 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Camera.h"
-#include "runtime/Math.h"
-#include "runtime/Object.h"
-#include "runtime/Value.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/kernel/Value.h"
 #include "scene/IHandlerBase.h"
 #include "scene/Transition.h"
 #include "util/CircularQuene.h"

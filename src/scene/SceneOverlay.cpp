@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Collider.h"
-#include "runtime/Input.h"
-#include "runtime/Log.h"
-#include "runtime/Renderer.h"
-#include "runtime/Resources.h"
-#include "runtime/Time.h"
-#include "runtime/Tween.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/input/Input.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/store/Resources.h"
+#include "runtime/time/Time.h"
+#include "runtime/tween/Tween.h"
 #include "scene/IndicatorWithMessage.h"
 #include "scene/MessageBlock.h"
 #include "scene/Scene.h"

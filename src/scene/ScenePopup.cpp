@@ -1,7 +1,7 @@
 // Scene manager: the popup stack, its follow-up queues and the show and close routines.
 #include <exception>
 
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 #include "scene/Scene.h"
 #include "scene/detail/SceneState.h"
 #include "util/TaskManager.h"

@@ -3,7 +3,7 @@
 // The runtime has no image effects yet: this holds the settings a backend would draw with.
 #include <string>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 class ScreenBlurEffect : public rt::Component {
     RT_COMPONENT(ScreenBlurEffect, rt::Component, "ScreenBlurEffect")

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
-#include "runtime/Value.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
+#include "runtime/kernel/Value.h"
 
 class Transition {
 public:

@@ -8,11 +8,11 @@
 #include <date/date.h>
 
 #include "platform/StaticClass.h"
-#include "runtime/Log.h"
-#include "runtime/RemoteConfigService.h"
-#include "runtime/Resources.h"
-#include "runtime/Routine.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/services/RemoteConfigService.h"
+#include "runtime/store/Resources.h"
+#include "runtime/time/Routine.h"
+#include "runtime/store/Store.h"
 #include "services/LogEventManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/ServiceRoot.h"

@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/AdMediation.h"
-#include "runtime/AppOpenAds.h"
-#include "runtime/Object.h"
-#include "runtime/Time.h"
+#include "runtime/services/AdMediation.h"
+#include "runtime/services/AppOpenAds.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Time.h"
 #include "services/AdsSetting.h"
 
 namespace API::Ads {

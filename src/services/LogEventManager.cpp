@@ -1,8 +1,8 @@
 #include "services/LogEventManager.h"
 
-#include "runtime/AnalyticsSink.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
+#include "runtime/services/AnalyticsSink.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
 #include "services/ServiceRoot.h"
 
 namespace API::LogEvent {

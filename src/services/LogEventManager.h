@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/AdMediation.h"
-#include "runtime/Object.h"
+#include "runtime/services/AdMediation.h"
+#include "runtime/kernel/Object.h"
 
 namespace API::LogEvent {
 

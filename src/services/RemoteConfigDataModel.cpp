@@ -8,8 +8,8 @@
 #include <openssl/evp.h>
 
 #include "platform/Platform.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 
 namespace API::RemoteConfig {
 

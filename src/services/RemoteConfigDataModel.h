@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
-#include "runtime/ServiceEvent.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
+#include "runtime/kernel/ServiceEvent.h"
 
 namespace API::RemoteConfig {
 

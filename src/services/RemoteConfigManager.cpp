@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "platform/StaticClass.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 #include "services/AdManager.h"
 #include "services/ServiceRoot.h"
 #include "util/StringExt.h"

@@ -4,9 +4,9 @@
 // (OnFetchComplete) that the values can be read. It keeps the more-games link it receives.
 #include <string>
 
-#include "runtime/Object.h"
-#include "runtime/RemoteConfigService.h"
-#include "runtime/ServiceEvent.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/services/RemoteConfigService.h"
+#include "runtime/kernel/ServiceEvent.h"
 
 namespace API::RemoteConfig {
 

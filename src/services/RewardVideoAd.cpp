@@ -6,8 +6,8 @@
 
 #include "core/DateText.h"
 #include "platform/Platform.h"
-#include "runtime/Store.h"
-#include "runtime/Time.h"
+#include "runtime/store/Store.h"
+#include "runtime/time/Time.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Root objects of the single service components.
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 namespace API {
 

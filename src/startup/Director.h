@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
 #include "startup/DirectorServices.h"
 #include "util/SingletonComponent.h"
 

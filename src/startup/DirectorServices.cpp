@@ -11,7 +11,7 @@
 #include "data/Level.h"
 #include "data/Package.h"
 #include "data/Root.h"
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 
 namespace Data {
 class Root;

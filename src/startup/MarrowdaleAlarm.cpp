@@ -1,6 +1,6 @@
 #include "startup/MarrowdaleAlarm.h"
 
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 namespace {
 std::function<void()>& Impl() {

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Camera.h"
-#include "runtime/Log.h"
-#include "runtime/Time.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/time/Time.h"
 #include "ui/GlimUICamera.h"
 
 void PlaceholderSceneHandler::BindHandlers(rt::HandlerTable& h) {

@@ -5,7 +5,7 @@
 // the real screen would be handed, and when.
 #include <string>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 #include "scene/IHandlerBase.h"
 
 class PlaceholderSceneHandler : public rt::Component, public IHandlerBase, public IGameScene {

@@ -3,9 +3,9 @@
 // music and a volume rate. A source marked `sfx` follows the effects switch, any other the
 // music switch; an enabled source plays at its own volume (taken when the observer wakes)
 // times the rate, a disabled one at volume 0, muted. The switches last for the run.
-#include "runtime/AudioSource.h"
-#include "runtime/Object.h"
-#include "runtime/ServiceEvent.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/kernel/ServiceEvent.h"
 
 class AudioObserver : public rt::Component {
     RT_COMPONENT(AudioObserver, rt::Component, "AudioObserver")

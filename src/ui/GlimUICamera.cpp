@@ -1,6 +1,6 @@
 #include "ui/GlimUICamera.h"
 
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 #include "ui/GlimUIManager.h"
 
 rt::Camera* GlimUICamera::hostCamera() const {

@@ -2,8 +2,8 @@
 // Marks a camera as one the touch dispatcher casts its rays through. It joins the dispatcher's
 // camera list while enabled; on an object without a camera it logs an error and switches
 // itself off.
-#include "runtime/Camera.h"
-#include "runtime/Object.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Object.h"
 
 class GlimUICamera : public rt::Component {
     RT_COMPONENT(GlimUICamera, rt::Component, "GlimUICamera")

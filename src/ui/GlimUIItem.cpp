@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "runtime/Collider.h"
-#include "runtime/Log.h"
-#include "runtime/Routine.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/time/Routine.h"
 #include "ui/GlimUIManager.h"
 #include "util/TaskManager.h"
 

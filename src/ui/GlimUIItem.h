@@ -16,8 +16,8 @@
 // dispatcher raises no OnInputUpdate.
 #include <string>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Object.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/kernel/Object.h"
 #include "ui/GlimUIEvent.h"
 #include "ui/GlimUITouch.h"
 

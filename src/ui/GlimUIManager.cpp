@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "runtime/Engine.h"
-#include "runtime/Input.h"
-#include "runtime/Log.h"
-#include "runtime/Physics.h"
-#include "runtime/Time.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/input/Input.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/time/Time.h"
 #include "ui/GlimUIItem.h"
 #include "util/VHTool.h"
 

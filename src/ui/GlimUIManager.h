@@ -1,7 +1,7 @@
 #pragma once
 // GlimUIManager: the single touch dispatcher of the world-space interface.
 //
-// Once per frame, in the engine's Touch phase (see runtime/Engine.h), it reads the touches or the
+// Once per frame, in the engine's Touch phase (see runtime/kernel/Engine.h), it reads the touches or the
 // pointer, finds the GlimUIItem under each touch by casting rays through the interface cameras
 // (GlimUICamera, highest depth first; the first camera whose ray hits any collider decides), and
 // drives the items' press, tracking and release. It also advances the UI clock, which runs at
@@ -15,9 +15,9 @@
 #include <array>
 #include <vector>
 
-#include "runtime/Camera.h"
-#include "runtime/Object.h"
-#include "runtime/Physics.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/physics/Physics.h"
 #include "ui/GlimUICamera.h"
 #include "ui/GlimUIEvent.h"
 #include "ui/GlimUITouch.h"

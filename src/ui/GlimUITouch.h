@@ -1,7 +1,7 @@
 #pragma once
 // The touch record of the world-space interface: one touch (or the pointer) in one update.
-#include "runtime/Input.h"
-#include "runtime/Math.h"
+#include "runtime/input/Input.h"
+#include "runtime/kernel/Math.h"
 
 struct GlimUITouch {
     // The finger id of a record made for the pointer (the mouse, or the first finger driving it).

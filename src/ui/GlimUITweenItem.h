@@ -4,9 +4,9 @@
 // `tweenDuration` of UI time, and keeps the item's hit box at its world size meanwhile.
 // A press or release during a running scale only replaces the path's start and end: the scale
 // goes on from the elapsed time, so it moves at once to the point of the new path at that time.
-#include "runtime/Math.h"
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
 #include "ui/GlimUIItem.h"
 
 class GlimUITweenItem : public rt::Component {

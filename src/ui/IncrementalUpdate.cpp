@@ -8,8 +8,8 @@
 
 #include "core/DateText.h"
 #include "core/Profile.h"
-#include "runtime/Store.h"
-#include "runtime/Time.h"
+#include "runtime/store/Store.h"
+#include "runtime/time/Time.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "runtime/Log.h"
-#include "runtime/Renderer.h"
-#include "runtime/Screen.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/render/Screen.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/Camera.h"
-#include "runtime/Object.h"
-#include "runtime/Texture2D.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/render/Texture2D.h"
 
 class RenderTextureCamera : public rt::Component {
     RT_COMPONENT(RenderTextureCamera, rt::Component, "RenderTextureCamera")

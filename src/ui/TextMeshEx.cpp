@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 
 void TextMeshEx::Awake() { instance = rt::RefOf(this); }
 

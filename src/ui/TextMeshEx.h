@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Object.h"
-#include "runtime/Routine.h"
-#include "runtime/Text.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/time/Routine.h"
+#include "runtime/canvas/Text.h"
 
 class TextMeshEx : public rt::Component {
     RT_COMPONENT(TextMeshEx, rt::Component, "TextMeshEx")

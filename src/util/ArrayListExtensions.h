@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Value.h"
+#include "runtime/kernel/Value.h"
 
 class ArrayListExtensions {
 public:

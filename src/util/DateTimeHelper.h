@@ -6,7 +6,7 @@
 #include <ratio>
 #include <string>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 
 namespace Vornhale {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 
 namespace Vornhale {
 

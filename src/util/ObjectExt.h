@@ -25,8 +25,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "runtime/Math.h"
-#include "runtime/Object.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/kernel/Object.h"
 
 namespace Vornhale {
 

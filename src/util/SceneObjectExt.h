@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 #include "util/ObjectExt.h"
 
 namespace Vornhale {

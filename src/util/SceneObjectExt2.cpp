@@ -1,11 +1,11 @@
 #include "util/SceneObjectExt2.h"
 
-#include "runtime/Camera.h"
-#include "runtime/Log.h"
-#include "runtime/Renderer.h"
-#include "runtime/Screen.h"
-#include "runtime/SpriteRenderer.h"
-#include "runtime/TextMesh.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/render/Screen.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "runtime/render/TextMesh.h"
 
 namespace VHCommon {
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "runtime/Material.h"
-#include "runtime/Object.h"
-#include "runtime/Tween.h"
+#include "runtime/render/Material.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/tween/Tween.h"
 #include "util/ObjectExt.h"
 
 namespace rt {

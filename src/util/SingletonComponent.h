@@ -4,8 +4,8 @@
 // temporary one; a later duplicate removes itself when it wakes.
 #include <string>
 
-#include "runtime/Log.h"
-#include "runtime/Object.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Object.h"
 
 template <class T>
 class SingletonComponent : public rt::Component {

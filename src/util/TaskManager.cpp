@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/Engine.h"
+#include "runtime/kernel/Engine.h"
 
 rt::Routine TaskManager::StartRoutine(rt::Task routine) { return rt::Routines::Start(std::move(routine)); }
 

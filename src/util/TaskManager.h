@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/Routine.h"
+#include "runtime/time/Routine.h"
 
 class TaskManager {
 public:

@@ -2,7 +2,7 @@
 // One-coordinate edits of a transform's local position and scale, and typed child lookup.
 #include <string_view>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 namespace Vornhale {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Profile.h"
-#include "runtime/Log.h"
-#include "runtime/Screen.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Screen.h"
 #include "util/MSRandom.h"
 #include "util/StringExt.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Math.h"
-#include "runtime/Object.h"
+#include "runtime/kernel/Math.h"
+#include "runtime/kernel/Object.h"
 #include "util/ByteGrid.h"
 #include "util/LineOffset.h"
 #include "util/Point.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/Log.h"
-#include "runtime/Mesh.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Mesh.h"
 #include "util/VHTool.h"
 
 namespace VHCommon {

@@ -1,10 +1,10 @@
 // VHTool: physical and world lengths for cameras, and the canvas pixel rate.
 #include <cmath>
 
-#include "runtime/Camera.h"
-#include "runtime/Camera2D.h"
-#include "runtime/Canvas.h"
-#include "runtime/Screen.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Camera2D.h"
+#include "runtime/canvas/Canvas.h"
+#include "runtime/render/Screen.h"
 #include "util/VHTool.h"
 
 namespace VHCommon {

@@ -1,10 +1,10 @@
 // VHTool: plain, merged and opaque textures, and the full-screen canvas image.
 #include <string>
 
-#include "runtime/Image.h"
-#include "runtime/Log.h"
-#include "runtime/Screen.h"
-#include "runtime/Texture2D.h"
+#include "runtime/canvas/Image.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Screen.h"
+#include "runtime/render/Texture2D.h"
 #include "util/SceneObjectExt.h"
 #include "util/VHTool.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/Wallet.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Profile.h"
 #include "platform/NativeInterface.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 #include "wallet/Wallet.h"
 
 namespace Vornhale::Store {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
 #include "wallet/Wallet.h"
 #include "wallet/WalletInstance.h"
 

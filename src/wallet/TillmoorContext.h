@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Context.h"
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/ShopItem.h"
 

@@ -1,6 +1,6 @@
 #include "wallet/Wallet.h"
 
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 namespace Vornhale {
 

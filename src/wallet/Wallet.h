@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ServiceEvent.h"
+#include "runtime/kernel/ServiceEvent.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/ShopItem.h"
 #include "wallet/WalletInstance.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/ShopItem.h"
 #include "wallet/TillmoorContext.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/Object.h"
+#include "runtime/kernel/Object.h"
 
 class TillmoorContext;
 

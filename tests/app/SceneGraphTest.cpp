@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/SceneManager.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/kernel/SceneManager.h"
+#include "runtime/store/Store.h"
 #include "scene/Scene.h"
 
 namespace {

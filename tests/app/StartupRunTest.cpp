@@ -20,10 +20,10 @@
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
 #include "data/Records.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
-#include "runtime/Time.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
+#include "runtime/time/Time.h"
 
 namespace {
 

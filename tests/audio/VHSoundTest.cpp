@@ -5,9 +5,9 @@
 
 #include "audio/VHSound.h"
 #include "audio/VHSoundHelper.h"
-#include "runtime/AudioSource.h"
-#include "runtime/Resources.h"
-#include "runtime/Tween.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/store/Resources.h"
+#include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
 
 namespace {

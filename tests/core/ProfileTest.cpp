@@ -3,7 +3,7 @@
 #include "core/Profile.h"
 #include "core/QTRServer.h"
 #include "platform/PlatformTestSupport.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 using Vornhale::Profile;
 

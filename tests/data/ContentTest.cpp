@@ -11,7 +11,7 @@
 #include "data/DataContainer.h"
 #include "data/JsonFileSystem.h"
 #include "data/TreeCompare.h"
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 using namespace plk_test;
 

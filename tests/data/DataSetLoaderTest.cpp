@@ -7,8 +7,8 @@
 #include "AdvertisingId.h"
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 
 using namespace plk_test;
 

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "data/ContextHolder.h"
-#include "runtime/Log.h"
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 
 namespace plk_test {
 

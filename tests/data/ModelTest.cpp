@@ -3,7 +3,7 @@
 
 #include "DataTestSupport.h"
 #include "data/Root.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 using namespace plk_test;
 

@@ -4,8 +4,8 @@
 #include "DataTestSupport.h"
 #include "data/ContextHolder.h"
 #include "data/Records.h"
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 
 using namespace plk_test;
 

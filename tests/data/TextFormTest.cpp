@@ -12,7 +12,7 @@
 #include "data/JsonFileSystem.h"
 #include "data/TextForm.h"
 #include "data/TreeCompare.h"
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 using namespace plk_test;
 

@@ -4,7 +4,7 @@
 #include "platform/NativeInterfaceManager.h"
 #include "platform/PlatformContext.h"
 #include "platform/PlatformTestSupport.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 using Vornhale::NativeInterface;
 using Vornhale::Native::LinuxExt;

@@ -2,7 +2,7 @@
 #include "platform/PlatformContext.h"
 #include "platform/PlatformTestSupport.h"
 #include "platform/StaticClass.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 using Vornhale::Context;
 using Vornhale::Module;

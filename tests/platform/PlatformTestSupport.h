@@ -13,11 +13,11 @@
 #include "platform/LinuxExt.h"
 #include "platform/NativeInterface.h"
 #include "platform/Platform.h"
-#include "runtime/LinkOpener.h"
-#include "runtime/NativeAlert.h"
-#include "runtime/Resources.h"
-#include "runtime/Screen.h"
-#include "runtime/SocialLogin.h"
+#include "runtime/services/LinkOpener.h"
+#include "runtime/services/NativeAlert.h"
+#include "runtime/store/Resources.h"
+#include "runtime/render/Screen.h"
+#include "runtime/services/SocialLogin.h"
 #include "support/EngineFixture.h"
 
 namespace plk::test {

@@ -5,7 +5,7 @@
 #include "platform/PlatformContext.h"
 #include "platform/PlatformTestSupport.h"
 #include "platform/Share.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 using VHCommon::Share;
 

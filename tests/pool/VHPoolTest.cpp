@@ -5,7 +5,7 @@
 
 #include "pool/ObjectRecycler.h"
 #include "pool/VHPool.h"
-#include "runtime/Resources.h"
+#include "runtime/store/Resources.h"
 #include "support/EngineFixture.h"
 
 using rt::GameObject;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/AudioBackend.h"
-#include "runtime/AudioClip.h"
-#include "runtime/AudioSource.h"
-#include "runtime/Resources.h"
+#include "runtime/audio/AudioBackend.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/store/Resources.h"
 #include "support/EngineFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,12 +1,12 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Camera.h"
-#include "runtime/Camera2D.h"
-#include "runtime/Input.h"
-#include "runtime/Physics.h"
-#include "runtime/Screen.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Camera2D.h"
+#include "runtime/input/Input.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/render/Screen.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

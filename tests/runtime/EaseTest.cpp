@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/Ease.h"
+#include "runtime/tween/Ease.h"
 
 using rt::Ease;
 using rt::Evaluate;

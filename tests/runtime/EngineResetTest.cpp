@@ -4,14 +4,14 @@
 
 #include <limits>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Input.h"
-#include "runtime/Physics.h"
-#include "runtime/Rigidbody2D.h"
-#include "runtime/Screen.h"
-#include "runtime/ScriptedInput.h"
-#include "runtime/Sequence.h"
-#include "runtime/Tween.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/input/Input.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/physics/Rigidbody2D.h"
+#include "runtime/render/Screen.h"
+#include "runtime/input/ScriptedInput.h"
+#include "runtime/tween/Sequence.h"
+#include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Camera.h"
-#include "runtime/Input.h"
-#include "runtime/Physics.h"
-#include "runtime/Screen.h"
-#include "runtime/ScriptedInput.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/render/Camera.h"
+#include "runtime/input/Input.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/render/Screen.h"
+#include "runtime/input/ScriptedInput.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "runtime/LinkOpener.h"
+#include "runtime/services/LinkOpener.h"
 #include "support/EngineFixture.h"
 
 using rt::LinkOpener;

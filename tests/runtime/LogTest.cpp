@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 
 using namespace rt;
 

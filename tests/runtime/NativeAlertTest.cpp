@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "runtime/NativeAlert.h"
+#include "runtime/services/NativeAlert.h"
 #include "support/EngineFixture.h"
 
 using rt::AlertAnswer;

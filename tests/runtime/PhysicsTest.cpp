@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Collider2D.h"
-#include "runtime/Physics.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/physics/Collider2D.h"
+#include "runtime/physics/Physics.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

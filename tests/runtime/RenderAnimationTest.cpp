@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Animator.h"
-#include "runtime/ParticleSystem.h"
-#include "runtime/Resources.h"
-#include "runtime/SkeletonAnimation.h"
-#include "runtime/TrailRenderer.h"
+#include "runtime/render/Animator.h"
+#include "runtime/render/ParticleSystem.h"
+#include "runtime/store/Resources.h"
+#include "runtime/render/SkeletonAnimation.h"
+#include "runtime/render/TrailRenderer.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

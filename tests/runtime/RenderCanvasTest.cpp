@@ -4,16 +4,16 @@
 #include <limits>
 #include <vector>
 
-#include "runtime/Canvas.h"
-#include "runtime/Image.h"
-#include "runtime/RectTransform.h"
-#include "runtime/Screen.h"
-#include "runtime/ScrollRect.h"
-#include "runtime/Sprite.h"
-#include "runtime/SpriteCollection.h"
-#include "runtime/Text.h"
-#include "runtime/Texture2D.h"
-#include "runtime/Toggle.h"
+#include "runtime/canvas/Canvas.h"
+#include "runtime/canvas/Image.h"
+#include "runtime/canvas/RectTransform.h"
+#include "runtime/render/Screen.h"
+#include "runtime/canvas/ScrollRect.h"
+#include "runtime/render/Sprite.h"
+#include "runtime/render/SpriteCollection.h"
+#include "runtime/canvas/Text.h"
+#include "runtime/render/Texture2D.h"
+#include "runtime/canvas/Toggle.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
-#include "runtime/Mesh.h"
-#include "runtime/MeshFilter.h"
-#include "runtime/MeshRenderer.h"
-#include "runtime/Texture2D.h"
+#include "runtime/render/Mesh.h"
+#include "runtime/render/MeshFilter.h"
+#include "runtime/render/MeshRenderer.h"
+#include "runtime/render/Texture2D.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/MeshFilter.h"
-#include "runtime/Resources.h"
-#include "runtime/SpriteCollection.h"
-#include "runtime/SpriteRenderer.h"
-#include "runtime/TextMesh.h"
+#include "runtime/render/MeshFilter.h"
+#include "runtime/store/Resources.h"
+#include "runtime/render/SpriteCollection.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "runtime/render/TextMesh.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/Log.h"
-#include "runtime/Object.h"
-#include "runtime/Resources.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/store/Resources.h"
 
 using namespace rt;
 namespace fs = std::filesystem;

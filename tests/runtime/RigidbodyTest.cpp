@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "runtime/Physics.h"
-#include "runtime/Rigidbody2D.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/physics/Rigidbody2D.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

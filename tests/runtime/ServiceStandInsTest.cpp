@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "runtime/AdMediation.h"
-#include "runtime/AnalyticsSink.h"
-#include "runtime/AppOpenAds.h"
-#include "runtime/AttributionSink.h"
-#include "runtime/NativeAlert.h"
-#include "runtime/RemoteConfigService.h"
-#include "runtime/Resources.h"
-#include "runtime/ServiceEvent.h"
-#include "runtime/ServiceStandIns.h"
+#include "runtime/services/AdMediation.h"
+#include "runtime/services/AnalyticsSink.h"
+#include "runtime/services/AppOpenAds.h"
+#include "runtime/services/AttributionSink.h"
+#include "runtime/services/NativeAlert.h"
+#include "runtime/services/RemoteConfigService.h"
+#include "runtime/store/Resources.h"
+#include "runtime/kernel/ServiceEvent.h"
+#include "runtime/services/ServiceStandIns.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

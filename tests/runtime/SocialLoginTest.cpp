@@ -1,4 +1,4 @@
-#include "runtime/SocialLogin.h"
+#include "runtime/services/SocialLogin.h"
 #include "support/EngineFixture.h"
 
 using rt::SocialLogin;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/Spline.h"
+#include "runtime/tween/Spline.h"
 
 using rt::CatmullRomPath;
 using rt::Vec3;

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/Log.h"
-#include "runtime/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
 
 using namespace rt;
 namespace fs = std::filesystem;

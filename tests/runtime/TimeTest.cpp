@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/Routine.h"
+#include "runtime/time/Routine.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "runtime/AudioSource.h"
-#include "runtime/Material.h"
-#include "runtime/SpriteRenderer.h"
-#include "runtime/TextMesh.h"
-#include "runtime/Tween.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/render/Material.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "runtime/render/TextMesh.h"
+#include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

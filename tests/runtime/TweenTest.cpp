@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Routine.h"
-#include "runtime/Sequence.h"
-#include "runtime/Tween.h"
+#include "runtime/time/Routine.h"
+#include "runtime/tween/Sequence.h"
+#include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;

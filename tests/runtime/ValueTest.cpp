@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/Value.h"
+#include "runtime/kernel/Value.h"
 #include "support/EngineFixture.h"
 
 namespace rt {

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "SceneTestKit.h"
-#include "runtime/Image.h"
+#include "runtime/canvas/Image.h"
 #include "scene/IndicatorWithMessage.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUIManager.h"

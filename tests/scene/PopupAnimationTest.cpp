@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "SceneTestKit.h"
-#include "runtime/RectTransform.h"
+#include "runtime/canvas/RectTransform.h"
 #include "scene/PopupAnimation.h"
 
 using namespace scene_test;

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 
 #include "SceneTestKit.h"
-#include "runtime/Camera2D.h"
-#include "runtime/Renderer.h"
-#include "runtime/Resources.h"
+#include "runtime/render/Camera2D.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/store/Resources.h"
 #include "scene/MessageBlock.h"
 #include "scene/ScreenBlurEffect.h"
 

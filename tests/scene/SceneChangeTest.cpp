@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "SceneTestKit.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 
 using namespace scene_test;
 using ::testing::ElementsAre;

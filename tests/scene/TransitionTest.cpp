@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "SceneTestKit.h"
-#include "runtime/Screen.h"
+#include "runtime/render/Screen.h"
 #include "scene/GUISceneFader.h"
 #include "util/TaskManager.h"
 

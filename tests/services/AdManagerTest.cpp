@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/Resources.h"
-#include "runtime/Store.h"
+#include "runtime/store/Resources.h"
+#include "runtime/store/Store.h"
 #include "services/ServicesTestSupport.h"
 
 using namespace std::chrono_literals;

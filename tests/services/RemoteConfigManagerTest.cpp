@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/StaticClass.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 #include "services/ServicesTestSupport.h"
 
 using API::RemoteConfig::RemoteConfigManager;

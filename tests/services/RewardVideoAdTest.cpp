@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PlatformContext.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 #include "services/RewardVideoAd.h"
 #include "services/ServicesTestSupport.h"
 

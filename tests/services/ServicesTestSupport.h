@@ -7,11 +7,11 @@
 #include <date/date.h>
 
 #include "platform/Platform.h"
-#include "runtime/AdMediation.h"
-#include "runtime/AnalyticsSink.h"
-#include "runtime/AppOpenAds.h"
-#include "runtime/RemoteConfigService.h"
-#include "runtime/ServiceStandIns.h"
+#include "runtime/services/AdMediation.h"
+#include "runtime/services/AnalyticsSink.h"
+#include "runtime/services/AppOpenAds.h"
+#include "runtime/services/RemoteConfigService.h"
+#include "runtime/services/ServiceStandIns.h"
 #include "services/AdManager.h"
 #include "services/LogEventManager.h"
 #include "services/RemoteConfigManager.h"

@@ -13,8 +13,8 @@
 #include "data/Records.h"
 #include "services/AdManager.h"
 #include "platform/StaticClass.h"
-#include "runtime/BoxCollider.h"
-#include "runtime/Camera.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/render/Camera.h"
 #include "StartupTestKit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Profile.h"
-#include "runtime/Camera.h"
+#include "runtime/render/Camera.h"
 #include "services/AdManager.h"
 #include "services/LogEventManager.h"
 #include "services/RemoteConfigManager.h"

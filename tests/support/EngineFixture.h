@@ -2,12 +2,12 @@
 // Common fixture: a clean engine, an in-memory store and a quiet log for every test.
 #include <gtest/gtest.h>
 
-#include "runtime/Engine.h"
-#include "runtime/Log.h"
-#include "runtime/Object.h"
-#include "runtime/SceneManager.h"
-#include "runtime/Store.h"
-#include "runtime/Time.h"
+#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Object.h"
+#include "runtime/kernel/SceneManager.h"
+#include "runtime/store/Store.h"
+#include "runtime/time/Time.h"
 
 namespace plk::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/AudioSource.h"
+#include "runtime/audio/AudioSource.h"
 #include "support/EngineFixture.h"
 #include "ui/AudioObserver.h"
 

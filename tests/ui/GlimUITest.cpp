@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/BoxCollider.h"
-#include "runtime/Camera.h"
-#include "runtime/Input.h"
-#include "runtime/Log.h"
-#include "runtime/ScriptedInput.h"
-#include "runtime/Time.h"
-#include "runtime/Tween.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/render/Camera.h"
+#include "runtime/input/Input.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/input/ScriptedInput.h"
+#include "runtime/time/Time.h"
+#include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUIManager.h"

@@ -6,7 +6,7 @@
 
 #include "core/DateText.h"
 #include "core/Profile.h"
-#include "runtime/Store.h"
+#include "runtime/store/Store.h"
 #include "support/EngineFixture.h"
 #include "ui/IncrementalUpdate.h"
 

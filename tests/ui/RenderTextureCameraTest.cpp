@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/Camera.h"
-#include "runtime/Screen.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Screen.h"
 #include "support/EngineFixture.h"
 #include "ui/RenderTextureCamera.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/Text.h"
+#include "runtime/canvas/Text.h"
 #include "support/EngineFixture.h"
 #include "ui/TextMeshEx.h"
 

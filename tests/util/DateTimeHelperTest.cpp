@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "runtime/Time.h"
+#include "runtime/time/Time.h"
 #include "util/DateTimeHelper.h"
 
 using Vornhale::DateTimeHelper;

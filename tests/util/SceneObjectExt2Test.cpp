@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "runtime/Camera.h"
-#include "runtime/Material.h"
-#include "runtime/MeshFilter.h"
-#include "runtime/MeshRenderer.h"
-#include "runtime/Screen.h"
-#include "runtime/SpriteCollection.h"
-#include "runtime/SpriteRenderer.h"
-#include "runtime/TextMesh.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Material.h"
+#include "runtime/render/MeshFilter.h"
+#include "runtime/render/MeshRenderer.h"
+#include "runtime/render/Screen.h"
+#include "runtime/render/SpriteCollection.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "runtime/render/TextMesh.h"
 #include "support/EngineFixture.h"
 #include "util/SceneObjectExt2.h"
 

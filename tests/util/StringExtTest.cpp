@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/Value.h"
+#include "runtime/kernel/Value.h"
 #include "util/ArrayListExtensions.h"
 #include "util/StringExt.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "runtime/Log.h"
-#include "runtime/Mesh.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Mesh.h"
 #include "util/VHTool.h"
 
 using VHCommon::ByteGrid;

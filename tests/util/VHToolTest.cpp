@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/Profile.h"
-#include "runtime/Store.h"
-#include "runtime/Log.h"
-#include "runtime/Screen.h"
-#include "runtime/Time.h"
+#include "runtime/store/Store.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/render/Screen.h"
+#include "runtime/time/Time.h"
 #include "util/MSRandom.h"
 #include "util/VHTool.h"
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "runtime/Camera.h"
-#include "runtime/Camera2D.h"
-#include "runtime/Canvas.h"
-#include "runtime/Image.h"
-#include "runtime/Screen.h"
-#include "runtime/Texture2D.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Camera2D.h"
+#include "runtime/canvas/Canvas.h"
+#include "runtime/canvas/Image.h"
+#include "runtime/render/Screen.h"
+#include "runtime/render/Texture2D.h"
 #include "support/EngineFixture.h"
 #include "util/VHTool.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Profile.h"
-#include "runtime/Resources.h"
-#include "runtime/SceneManager.h"
+#include "runtime/store/Resources.h"
+#include "runtime/kernel/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "wallet/Tillmoor.h"
 #include "wallet/TillmoorContext.h"

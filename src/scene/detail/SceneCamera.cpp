@@ -1,6 +1,6 @@
 #include "scene/detail/SceneCamera.h"
 
-#include "runtime/Camera2D.h"
+#include "runtime/render/Camera2D.h"
 
 namespace scene_detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The view of a screen camera as the manager needs it for curtains, banners and blockers.
-#include "runtime/Camera.h"
-#include "runtime/Math.h"
+#include "runtime/render/Camera.h"
+#include "runtime/kernel/Math.h"
 
 namespace scene_detail {
 

@@ -18,7 +18,7 @@
 #include "data/DataContainer.h"
 #include "data/JsonFileSystem.h"
 #include "data/TreeCompare.h"
-#include "runtime/Log.h"
+#include "runtime/kernel/Log.h"
 #include "tools/datatool/ContentGenerator.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,105 @@
+#include "runtime/services/AnalyticsSink.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "runtime/kernel/Log.h"
+#include "runtime/store/Store.h"
+
+namespace rt {
+namespace {
+
+std::shared_ptr<AnalyticsService>& Installed() {
+    static std::shared_ptr<AnalyticsService> service = std::make_shared<AnalyticsRecorder>();
+    return service;
+}
+
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string AnalyticsEvent::ToJsonLine() const {
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const auto& p : parameters)
+        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    nlohmann::ordered_json j;
+    j["name"] = name;
+    j["parameters"] = std::move(params);
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+AnalyticsRecorder::~AnalyticsRecorder() = default;
+
+void AnalyticsRecorder::Configure(const nlohmann::json& settings) {
+    if (!settings.is_object()) return;
+    auto it = settings.find("file");
+    if (it == settings.end() || !it->is_string()) return;
+    const std::string name = it->get<std::string>();
+    if (name.empty()) {
+        OpenFile("");
+        return;
+    }
+    if (!IsPlainFileName(name)) {
+        Log::Error("Analytics: refused file name " + name);
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(Store::DefaultPath()).parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    OpenFile((folder / name).string());
+}
+
+bool AnalyticsRecorder::OpenFile(const std::string& path) {
+    if (file_.is_open()) file_.close();
+    if (path.empty()) return true;
+    file_.open(path, std::ios::out | std::ios::app | std::ios::binary);
+    if (!file_) {
+        Log::Error("Analytics: cannot open " + path);
+        return false;
+    }
+    return true;
+}
+
+void AnalyticsRecorder::LogEvent(const AnalyticsEvent& event) {
+    const std::string line = event.ToJsonLine();
+    Log::Info("Analytics: " + line);
+    events_.push_back(event);
+    if (file_.is_open()) {
+        file_ << line << '\n';
+        file_.flush();
+    }
+}
+
+std::vector<std::string> AnalyticsRecorder::Names() const {
+    std::vector<std::string> out;
+    out.reserve(events_.size());
+    for (const auto& e : events_) out.push_back(e.name);
+    return out;
+}
+
+void AnalyticsSink::LogEvent(const std::string& name) { Service().LogEvent(AnalyticsEvent{name, {}}); }
+
+void AnalyticsSink::LogEvent(const std::string& name, const std::string& parameter, double value) {
+    Service().LogEvent(AnalyticsEvent{name, {{parameter, value}}});
+}
+
+void AnalyticsSink::LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) {
+    Service().LogEvent(AnalyticsEvent{name, std::move(parameters)});
+}
+
+AnalyticsService& AnalyticsSink::Service() { return *Installed(); }
+void AnalyticsSink::SetService(std::shared_ptr<AnalyticsService> service) {
+    Installed() = service ? std::move(service) : std::make_shared<AnalyticsRecorder>();
+}
+AnalyticsRecorder* AnalyticsSink::Recorder() { return dynamic_cast<AnalyticsRecorder*>(Installed().get()); }
+void AnalyticsSink::Configure(const nlohmann::json& settings) {
+    if (auto* r = Recorder()) r->Configure(settings);
+}
+void AnalyticsSink::Reset() { Installed() = std::make_shared<AnalyticsRecorder>(); }
+
+}  // namespace rt

@@ -1,0 +1,44 @@
+#pragma once
+// The store in one SQLite file: table kv(key TEXT PRIMARY KEY, type INTEGER, value), WAL journal,
+// full synchronisation, so a completed save survives a crash and a crash mid-save leaves the
+// previous save intact.
+#include <memory>
+#include <string>
+
+#include "runtime/store/detail/StoreBackend.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rt {
+
+class SqliteStoreBackend final : public StoreBackend {
+public:
+    // Stored type codes of the `type` column.
+    enum : int { kString = 0, kInt = 1, kFloat = 2 };
+
+    static std::unique_ptr<SqliteStoreBackend> Open(const std::string& path, std::string& error);
+    ~SqliteStoreBackend() override;
+    SqliteStoreBackend(const SqliteStoreBackend&) = delete;
+    SqliteStoreBackend& operator=(const SqliteStoreBackend&) = delete;
+
+    bool LoadAll(std::vector<std::pair<std::string, StoreValue>>& out, int& skipped, std::string& error) override;
+    bool Write(const Changes& changes, std::string& error) override;
+
+private:
+    SqliteStoreBackend() = default;
+    bool Prepare(const char* sql, sqlite3_stmt** stmt, std::string& error);
+    bool Run(sqlite3_stmt* stmt, std::string& error);  // steps to the end, then resets
+    std::string LastError() const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* selectAll_ = nullptr;
+};
+
+}  // namespace rt
