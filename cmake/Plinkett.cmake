@@ -6,6 +6,8 @@ function(plk_add_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  # Backends are libraries of their own (headless, window), built beside the area they serve.
+  list(FILTER srcs EXCLUDE REGEX "/backends/")
   string(REPLACE "/" "_" target "${name}")
   if(target STREQUAL "runtime")
     set(target rt)
