@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MediaFixture.h"
+#include "runtime/tween/Tween.h"
 
 using namespace rt;
 using plk::test::WaitFor;
@@ -87,6 +88,35 @@ TEST_F(MixerTest, ChannelVolumeFollowsSourceMuteAndListener) {
     EXPECT_EQ(Mix_Volume(shot, -1), 16);
     v->SetMute(true);
     EXPECT_EQ(Mix_Volume(shot, -1), 0);
+}
+
+// Music changes channel the way the sound engine does it: one voice fades out, the next fades in.
+TEST_F(MixerTest, CrossFadeMovesBothChannelsFrameByFrame) {
+    AudioClip first = Clip("mx_tune_a", 4.0f, 1.0);
+    AudioClip second = Clip("mx_tune_b", 4.0f, 1.0);
+    auto& mixer = InstallAudio();
+    auto out = Voice(first, true);
+    auto in = Voice(second, true);
+    out->SetVolume(1);
+    out->Play();
+    in->SetVolume(0);
+    in->Play();
+    const int outCh = mixer.MainChannel(out->GetInstanceID());
+    const int inCh = mixer.MainChannel(in->GetInstanceID());
+    ASSERT_GE(outCh, 0);
+    ASSERT_GE(inCh, 0);
+    EXPECT_EQ(Mix_Volume(inCh, -1), 0);
+    Tweens::Volume(*out, 0, 0.5f).SetEase(Ease::Linear);
+    Tweens::Volume(*in, 1, 0.5f).SetEase(Ease::Linear);
+    Frames(15);  // half way
+    EXPECT_NEAR(Mix_Volume(outCh, -1), 64, 2);
+    EXPECT_NEAR(Mix_Volume(inCh, -1), 64, 2);
+    Frames(16);
+    EXPECT_EQ(Mix_Volume(outCh, -1), 0);
+    EXPECT_EQ(Mix_Volume(inCh, -1), 128);
+    out->Stop();
+    EXPECT_FALSE(Mix_Playing(outCh));
+    EXPECT_TRUE(Mix_Playing(inCh));
 }
 
 TEST_F(MixerTest, ListenerVolumeSetBeforeInstallIsHonoured) {
