@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kStepsPerUnit = 20;  // pitch resolution of the resampled copies: 0.05
 constexpr int kUnitStep = kStepsPerUnit;
+constexpr double kMaxCopyBytes = 32.0 * 1024 * 1024;  // largest resampled copy of one clip
 
 float Unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
@@ -125,6 +126,16 @@ Mix_Chunk* MixerAudioBackend::ChunkAt(Sound& sound, float pitch) {
     for (Variant& v : sound.variants)
         if (v.pitchStep == step) return v.chunk;
     const size_t frames = sound.chunk->alen / (sizeof(int16_t) * static_cast<size_t>(deviceChannels_));
+    // A long clip slowed right down would take hundreds of megabytes; it sounds at its own pitch.
+    const double copyBytes = static_cast<double>(sound.chunk->alen) * kStepsPerUnit / std::abs(step);
+    if (copyBytes > kMaxCopyBytes) {
+        if (!sound.slowLogged)
+            Log::Warning("Device audio: a clip of " + std::to_string(sound.chunk->alen) +
+                         " bytes is too long to play at pitch " + std::to_string(static_cast<float>(step) / kStepsPerUnit) +
+                         "; it sounds at its own pitch");
+        sound.slowLogged = true;
+        return sound.chunk;
+    }
     Variant v;
     v.pitchStep = step;
     v.samples = ResampleFrames(reinterpret_cast<const int16_t*>(sound.chunk->abuf), frames, deviceChannels_,

@@ -10,9 +10,9 @@
 //  - channel volume = source volume x listener volume, 0..MIX_MAX_VOLUME, 0 while muted (a muted
 //    channel keeps running, like the source's clock);
 //  - pitch is applied when a sound starts, by resampling the clip (|pitch| in steps of 0.05,
-//    negative plays backwards, 0 sounds nothing); a pitch change of a sound already playing
-//    keeps its speed until it is played again. One-shots keep the volume they started with;
-//    mute reaches them.
+//    negative plays backwards, 0 sounds nothing; a clip whose copy would pass 32 MB sounds at
+//    pitch 1 instead); a pitch change of a sound already playing keeps its speed until it is
+//    played again. One-shots keep the volume they started with; mute reaches them.
 //  - with every channel busy a new sound takes the channel of the oldest sound that does not
 //    loop; when all of them loop the new sound is dropped (logged once).
 // Sound files are the resources SoundFileName(clip) names, loaded on a clip's first play and
@@ -85,6 +85,7 @@ private:
     };
     struct Sound {
         bool tried = false;  // the file was looked for (a missing one is logged once)
+        bool slowLogged = false;
         Mix_Chunk* chunk = nullptr;
         std::vector<Variant> variants;  // resampled copies, one a pitch step
     };

@@ -247,6 +247,17 @@ TEST_F(MixerTest, PitchResamplesAtStartAndZeroPitchSoundsNothing) {
     still->Play();
     EXPECT_LT(mixer.MainChannel(still->GetInstanceID()), 0);
     EXPECT_TRUE(still->isPlaying());
+
+    // Ten seconds slowed twenty times would need a 35 MB copy: it sounds at its own pitch.
+    AudioClip tune = Clip("mx_pitch_long", 10.0f, 10.0);
+    rt::LogCapture log;
+    auto slow = Voice(tune);
+    slow->SetPitch(0.05f);
+    slow->Play();
+    const int slowCh = mixer.MainChannel(slow->GetInstanceID());
+    ASSERT_GE(slowCh, 0);
+    EXPECT_EQ(Mix_GetChunk(slowCh), mixer.SoundOf(tune));
+    EXPECT_TRUE(log.ContainsPart("too long to play at pitch 0.05"));
 }
 
 // What the game sees of its sounds is the same with a device and without one.
