@@ -101,7 +101,9 @@ MixerAudioBackend::Sound* MixerAudioBackend::Load(const AudioClip& clip) {
         return &s;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    s.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here, not by the mixer: SDL_mixer 2.6 leaks the reader of a file it does not recognise.
+    s.chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!s.chunk)
         Log::Error("Device audio: " + file + " cannot be read (" + Mix_GetError() + "); " + clip.name() +
                    " stays silent");
