@@ -25,6 +25,11 @@ endfunction()
 function(plk_add_tests name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # A backend's tests are a binary of their own (they link the backend), registered beside the
+  # area's; only the folder that is itself a backend's takes them.
+  if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/backends/")
+    list(FILTER srcs EXCLUDE REGEX "/backends/")
+  endif()
   string(REPLACE "/" "_" target "test_${name}")
   if(NOT srcs)
     return()
