@@ -211,6 +211,7 @@ TEST_F(StoreSafety, KilledAtEveryCommitOfAFirstAndALaterStartTheStoreStaysConsis
                 EXPECT_EQ(afterClean.Coins(), 200);
                 EXPECT_EQ(afterClean.Get("CoinDataMigration"), std::optional<std::string>("1"));
                 EXPECT_EQ(StableOf(afterClean).size(), 3u);
+                EXPECT_FALSE(fs::exists(store.string() + ".new"));  // a cut-short creation is cleared
             }
             if (!anyKilled) {
                 EXPECT_GT(n, 1) << "no commit at all";

@@ -305,7 +305,7 @@ TEST_F(StoreTest, NewFileIsCreatedWholeWithNothingLeftBeside) {
         Store::Close();
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-        for (const auto& n : names) EXPECT_EQ(n.find(".new-"), std::string::npos) << n;
+        for (const auto& n : names) EXPECT_EQ(n.find(".new"), std::string::npos) << n;
         ASSERT_TRUE(Store::OpenFile(path));
         EXPECT_EQ(Store::GetString("k"), "v");
         Store::Close();

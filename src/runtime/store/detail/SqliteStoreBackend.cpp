@@ -104,7 +104,9 @@ void SqliteStoreBackend::CommitHook(bool) {}
 // cost of two syncs instead of the seven of switching a new file to WAL and adding the table
 // in place.
 bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, std::string& error) {
-    const std::string temp = path + ".new-" + std::to_string(::getpid());
+    // One fixed name, so that a creation cut short by a crash leaves nothing behind for good:
+    // the next creation starts by removing it.
+    const std::string temp = path + ".new";
     auto removeTemp = [&] {
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
     };
