@@ -157,10 +157,13 @@ int RunGame(const AppOptions& options) {
         }
     }
 
-    // A clean stop: the game sees a pause, then the quit, and the store is saved.
+    // A clean stop: the game sees a pause, then the quit, and the store is saved (the saves the
+    // pause and the quit ask for go out with this last one as one commit).
+    rt::Store::BeginBatch();
     rt::Engine::Pause(true);
     rt::Engine::Quit();
-    const bool saved = rt::Store::Save();
+    rt::Store::Save();
+    const bool saved = rt::Store::EndBatch();
     rt::Engine::Reset();
     rt::Store::Close();
     if (!saved) {

@@ -176,7 +176,6 @@ TEST_F(StoreSafety, KilledAtEveryCommitOfAFirstAndALaterStartTheStoreStaysConsis
         Outcome first = RunBinary(Start(firstDone));
         ASSERT_EQ(first.exitCode, 0) << first.output;
         ASSERT_EQ(Read(firstDone).Coins(), 200);
-        ASSERT_FALSE(fs::exists(firstDone.string() + "-wal"));
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
     int scenarios = 0;
@@ -191,6 +190,8 @@ TEST_F(StoreSafety, KilledAtEveryCommitOfAFirstAndALaterStartTheStoreStaysConsis
                 std::map<std::string, std::string> stable;
                 if (later) {
                     fs::copy_file(firstDone, store);
+                    if (fs::exists(firstDone.string() + "-wal"))  // the commits not yet folded in
+                        fs::copy_file(firstDone.string() + "-wal", store.string() + "-wal");
                     stable = StableOf(Read(store));
                     ASSERT_EQ(stable.size(), 3u);
                 }
@@ -266,11 +267,18 @@ TEST_F(StoreSafety, HangUpEndsTheRunWithTheQuitSave) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the stored time has seconds
     std::atomic<pid_t> pid{0};
     Outcome run;
-    std::thread runner([&] { run = RunBinary(Start(store, -1), {}, dir_ / "hup.txt", &pid); });
-    // Until the start-up has committed (the file shows the run's first-frame save), then hang up.
-    for (int i = 0; i < 400 && (pid == 0 || !fs::exists(store.string() + "-wal")); ++i)
+    std::vector<std::string> args = Start(store, -1);
+    args.push_back("--debug-log");
+    const fs::path out = dir_ / "hup.txt";
+    std::thread runner([&] { run = RunBinary(args, {}, out, &pid); });
+    // Once the start-up has run (its handlers are in place by then), hang up.
+    auto started = [&] {
+        std::stringstream text;
+        text << std::ifstream(out).rdbuf();
+        return text.str().find("Reset He's dataset") != std::string::npos;
+    };
+    for (int i = 0; i < 1000 && (pid == 0 || !started()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_NE(pid, 0);
     kill(pid, SIGHUP);
     runner.join();

@@ -242,7 +242,8 @@ TEST_F(StoreTest, ReadOnlyDamagedAndForeignFilesAreRefusedAndLeftUntouched) {
         ASSERT_TRUE(Store::OpenFile(path));
         for (int i = 0; i < 400; ++i) Store::SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
         ASSERT_TRUE(Store::Save());
-        Store::Close();  // checkpoints: every row is in the main file
+        Store::Close();
+        Exec(path, "PRAGMA wal_checkpoint(TRUNCATE)");  // every row in the main file
     };
     const Case cases[] = {
         {"read-only",

@@ -255,6 +255,11 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
         return nullptr;
     }
 
+    // Every commit already syncs the journal, so a checkpoint at close adds two syncs and no
+    // safety; the journal stays beside the file and the next open reads it, and commits fold it
+    // back into the file once it is large.
+    sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
     char* msg = nullptr;
     rc = sqlite3_exec(b->db_, "PRAGMA synchronous=FULL;", nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
