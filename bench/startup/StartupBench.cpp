@@ -4,7 +4,9 @@
 // a later start on the same file both run the start-up and one frame (the play screen has fully
 // entered at frame 1), then stop cleanly; the figure is therefore an upper bound that includes
 // the shutdown. Baseline: the same binary asked only for its help text (process creation,
-// dynamic linking and option parsing, no game).
+// dynamic linking and option parsing, no game), and for the first start the same start with an
+// in-memory store (what the store file's creation and syncs add). $PLK_BENCH_DIR puts the store
+// files on a chosen disk.
 //
 // InProcess_*: the same start-up inside this process, from a forgotten state to the first
 // screen entered, against the data-set load alone.
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +52,9 @@ namespace {
 
 std::filesystem::path BenchDir() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("plk-bench-startup-" + std::to_string(::getpid()));
+        const char* base = std::getenv("PLK_BENCH_DIR");
+        auto d = (base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+                 ("plk-bench-startup-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -90,6 +95,13 @@ void Process_FirstStart_ToFirstScene(benchmark::State& state) {
         state.ResumeTiming();
         if (!Spawn({"--headless", "--frames", "1", "--store", store})) state.SkipWithError("the binary failed");
     }
+}
+
+// The same first start with the store in memory: the floor the file store's syncs are
+// measured against (a fresh file should cost within 1.5x of it).
+void Process_Baseline_FirstStart_MemoryStore(benchmark::State& state) {
+    for (auto _ : state)
+        if (!Spawn({"--headless", "--frames", "1", "--memory-store"})) state.SkipWithError("the binary failed");
 }
 
 void Process_LaterStart_ToFirstScene(benchmark::State& state) {
@@ -150,6 +162,7 @@ void InProcess_Baseline_DataSetLoadOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Process_Baseline_HelpOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(Process_Baseline_FirstStart_MemoryStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(Process_FirstStart_ToFirstScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(Process_LaterStart_ToFirstScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(InProcess_Baseline_DataSetLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +28,16 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 void OnSignal(int) { g_interrupted = true; }
+
+// CLI's number checks compare, and every comparison with NaN is false: refuse it (and the
+// infinities) before them.
+const CLI::Validator kFinite(
+    [](std::string& v) {
+        char* end = nullptr;
+        const double d = std::strtod(v.c_str(), &end);
+        return end != v.c_str() && std::isfinite(d) ? std::string() : "Value " + v + " is not a finite number";
+    },
+    "FINITE");
 
 // "WxH" in pixels, each side 1 to 16384.
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -51,11 +63,11 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
 bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     CLI::App app{"Plinkett - a bubble-shooter puzzle game"};
     app.add_flag("--headless", out.headless, "Run without a window (fixed time step)");
-    app.add_option("--frames", out.frames, "Number of frames to run, then quit");
+    app.add_option("--frames", out.frames, "Number of frames to run, then quit (negative: run until quit)");
     app.add_option("--store", out.storePath, "Key-value store file");
     app.add_flag("--memory-store", out.memoryStore, "Keep the store in memory only");
     app.add_option("--resources", out.resourcesDir, "Resources directory");
-    app.add_option("--step", out.step, "Fixed time step in seconds (headless)")->check(CLI::PositiveNumber);
+    app.add_option("--step", out.step, "Fixed time step in seconds (headless)")->check(kFinite)->check(CLI::PositiveNumber);
     app.add_flag("--tester", out.tester, "Tester mode: sets the tester bit of the stored flag word");
     app.add_flag("--debug-log", out.debugLog, "Keep the game's log on");
     std::string screen;
@@ -69,7 +81,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
                 },
                 "WxH"));
     auto* dpiOption = app.add_option("--dpi", dpi, "Screen dots per inch (default 320; 0: the device reports none)")
-                          ->check(CLI::Range(0.0f, 10000.0f));
+                          ->check(kFinite)->check(CLI::Range(0.0f, 10000.0f));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -127,6 +139,7 @@ int RunGame(const AppOptions& options) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);  // a closed terminal: the same clean stop and quit save
 
     RegisterEngineScenes(options);
     rt::SceneManager::LoadSceneNow(FirstScene::NAME);
@@ -144,12 +157,20 @@ int RunGame(const AppOptions& options) {
         }
     }
 
-    // A clean stop: the game sees a pause, then the quit, and the store is saved.
+    // A clean stop: the game sees a pause, then the quit, and the store is saved (the saves the
+    // pause and the quit ask for go out with this last one as one commit).
+    rt::Store::BeginBatch();
     rt::Engine::Pause(true);
     rt::Engine::Quit();
     rt::Store::Save();
+    const bool saved = rt::Store::EndBatch();
     rt::Engine::Reset();
     rt::Store::Close();
+    if (!saved) {
+        // The store has named the cause; a caller (a script, a launcher) must see the loss too.
+        rt::Log::Error("The last save failed; the progress since the last completed save is lost.");
+        return 1;
+    }
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's one analytics reporter: turns advert shows, clicks and paid impressions (and the
 // test panel's level and item events) into events of the analytics service. When it wakes it
-// switches the whole game's log on or off by its scene setting IsUseDebug.
+// switches the game's debug log on or off by its scene setting IsUseDebug (warnings and errors
+// are always written).
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -33,6 +33,7 @@
 #include "wallet/ShopItem.h"
 #include "wallet/TillmoorContext.h"
 #include "wallet/Wallet.h"
+#include "wallet/WalletInstance.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ std::shared_ptr<Data::Level> FirstLevelOf(const std::shared_ptr<Data::Package>& 
 void Director::Awake() {
     // The director's own wake handler: no singleton registration, no Init.
     rt::Input::SetMultiTouchEnabled(false);
+    // The wake's saves (data-set reset, ids, install facts, migrations) go out as one commit:
+    // one sync instead of one a step, and no step is found half-done after a crash.
+    rt::Store::Batch wakeSaves;
 
     mergeHandler_ = DataSetLoader::OnMergeLevels.Add(
         [self = rt::RefOf(this)](const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) {
@@ -139,6 +143,7 @@ void Director::Start() {
 }
 
 void Director::FirstFrame() {
+    rt::Store::Batch firstFrameSaves;  // the first frame's records and unlocks in one commit
     clearCount = 0;
     SetMaxChannelForClip();
     // The device's native activity indicator has nothing to stop on this platform.
@@ -179,14 +184,17 @@ void Director::FirstFrame() {
         }
     }
 
+    // The package's unlock marks the level's as done: both are saved in the same commit, or a
+    // crash between them would leave the first level locked for good.
     auto package = FirstPackage();
     if (package && package->record().locked) {
-        package->record().locked = false;
-        package->SaveContext();
         if (auto level = FirstLevelOf(package)) {
             level->record().locked = false;
             level->SaveContext();
         }
+        package->record().locked = false;
+        package->SaveContext();
+        rt::Store::Save();
     }
 }
 
@@ -265,6 +273,8 @@ void Director::DataMigration() {
 
     // Players of 1.0.1 and 1.0.2 past level 19 of the third package get the two levels before
     // it that an old data set could leave unplayable.
+    // No mark to go with it: each level's own record says whether it was done, so a crash can
+    // never apply it twice.
     if (installVersion == "1.0.1" || installVersion == "1.0.2") {
         auto root = Tree();
         auto level = [&](size_t packageIndex, size_t levelIndex) -> std::shared_ptr<Data::Level> {
@@ -292,10 +302,14 @@ void Director::DataMigration() {
     // Coins of old installs were worth a tenth: multiply them once. The key is set only when a
     // loaded wallet really took the gain; a wallet that is not there yet, or infinite coins,
     // leave the migration for a later start instead of marking it done with nothing gained.
+    // The gain and its key are committed by the same save.
     if (GetVersionScore(installVersion) <= 10007 && rt::Store::GetInt(kCoinMigrationKey, 0) == 0) {
         auto coin = Vornhale::Wallet::IsValid() ? Vornhale::Wallet::Get("coin") : nullptr;
+        const Vornhale::WalletInstance* wallet = Vornhale::Wallet::Peek();
         if (!Vornhale::Wallet::IsValid()) {
             rt::Log::Warning("Director.DataMigration : no wallet loaded, coin migration postponed.");
+        } else if (!wallet->CanSave()) {
+            rt::Log::Warning("Director.DataMigration : the wallet cannot be saved, coin migration postponed.");
         } else if (coin && coin->IsInfinite()) {
             rt::Log::Warning("Director.DataMigration : infinite coins are not migrated.");
         } else {
@@ -305,9 +319,8 @@ void Director::DataMigration() {
             int64_t target = std::min<int64_t>(current * 10, Vornhale::InventoryItem::MAX_FINITE_COUNT);
             int64_t gain = std::max<int64_t>(target - current, 0);
             Vornhale::Wallet::Gain("coin", static_cast<int32_t>(gain), "DATAMIGRATION");
-            Vornhale::Wallet::Save();
             rt::Store::SetInt(kCoinMigrationKey, 1);
-            rt::Store::Save();
+            Vornhale::Wallet::Save();
         }
     }
 

@@ -68,6 +68,10 @@ void TillmoorContext::Awake() {
         TillmoorCatalogue c = LoadCatalogue(catalogueResource);
         inventoryItems = std::move(c.inventoryItems);
         shopItems = std::move(c.shopItems);
+        catalogueFailed = inventoryItems.empty();
+        if (catalogueFailed)
+            rt::Log::Error("TillmoorContext : catalogue " + catalogueResource +
+                           " has no inventory items; the wallet is not saved in this run");
     }
     auto self = rt::RefOf(this);
     Vornhale::Context::Tillmoor = self;

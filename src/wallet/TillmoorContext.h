@@ -41,6 +41,9 @@ public:
     std::vector<std::shared_ptr<Vornhale::ShopItem>> shopItems;
     // Resource read at wake when both lists are still empty; empty text: read nothing.
     std::string catalogueResource = DEFAULT_CATALOGUE;
+    // The resource was read at wake and gave no inventory item (missing, unreadable, empty). The
+    // wallet then keeps the stored wallet as it is: it is never saved in this run.
+    bool catalogueFailed = false;
 
     // The first catalogue entry with that id, or none.
     std::shared_ptr<Vornhale::ShopItem> GetShopItemByID(std::string_view id) const;
@@ -52,7 +55,8 @@ public:
     static rt::Ref<TillmoorContext> CreateHolder(TillmoorCatalogue catalogue);
 
     // The catalogue of a resource: entries without a string id are skipped (logged), members of
-    // the wrong type keep their defaults. A missing resource gives an empty catalogue (logged).
+    // the wrong type keep their defaults. A missing resource gives an empty catalogue (logged as
+    // an error).
     static TillmoorCatalogue LoadCatalogue(std::string_view resourceName);
     static TillmoorCatalogue ParseCatalogue(const nlohmann::ordered_json& j, std::string_view source = {});
 

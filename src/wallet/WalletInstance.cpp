@@ -17,7 +17,8 @@ namespace Vornhale {
 
 namespace {
 
-constexpr const char* kLoadWarning = "Error loading wallet_inventory";
+constexpr const char* kLoadWarning = "Error loading wallet_inventory : the stored text is damaged";
+constexpr const char* kNewWallet = "wallet_inventory not stored yet : a new wallet at the starting counts";
 
 int32_t SaturateInt32(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -68,6 +69,10 @@ bool WalletInstance::Load() {
 }
 
 void WalletInstance::Apply(std::string_view storedText) {
+    if (storedText.empty()) {
+        rt::Log::Info(kNewWallet);
+        return;
+    }
     nlohmann::json j = nlohmann::json::parse(storedText, nullptr, /*allow_exceptions=*/false);
     if (!j.is_array()) {
         rt::Log::Warning(kLoadWarning);
@@ -112,14 +117,25 @@ std::string WalletInstance::Encode() const {
     return out;
 }
 
+bool WalletInstance::CanSave() const {
+    TillmoorContext* h = holder_.get();
+    return loaded_ && !(h && h->catalogueFailed);
+}
+
 bool WalletInstance::Save() {
     if (!loaded_) {
         rt::Log::Error("Can't Save non initialized Wallet");
         return false;
     }
+    if (!CanSave()) {
+        // Without its catalogue the wallet dropped every stored item it could not place; saving
+        // it would write that loss over the player's real wallet.
+        rt::Log::Error("Wallet.Save : the catalogue did not load; the wallet is not saved and the stored "
+                       "wallet_inventory stays as it was");
+        return false;
+    }
     rt::Store::SetString(STORE_KEY, Encode());
-    rt::Store::Save();
-    return true;
+    return rt::Store::Save();
 }
 
 void WalletInstance::CheckLoaded() const {

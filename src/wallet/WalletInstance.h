@@ -29,8 +29,11 @@ public:
 
     // Reads "wallet_inventory" and applies it; fires loadingDoneCallback. Always true.
     bool Load();
-    // Writes every item, id then count, and flushes the store. False before Load.
+    // Writes every item, id then count, and flushes the store. False before Load, when the
+    // store's save failed, and (without writing) when the holder's catalogue did not load.
     bool Save();
+    // Loaded, with a catalogue that did load.
+    bool CanSave() const;
 
     ItemPtr Get(std::string_view id) const;
     int32_t GetItemCount(std::string_view id) const;

@@ -57,18 +57,46 @@ TEST_F(LogTest, StandardErrorPrefixesWarningsAndErrorsOnly) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(LogTest, DisabledLogReachesNoSinkNotEvenErrors) {
+// The switch is the game's debug log: a failed save or a missing resource must still be said.
+TEST_F(LogTest, DisabledLogDropsInformationButWarningsAndErrorsStillReachEverySink) {
     LogCapture cap;
     Log::SetStderr(true);
     Log::SetEnabled(false);
     ::testing::internal::CaptureStderr();
-    Log::Error("lost");
-    Log::Info("lost too");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    Log::Info("dropped");
+    Log::Warning("kept warning");
+    Log::Error("kept error");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: kept warning\nError: kept error\n");
     Log::SetEnabled(true);
     Log::SetStderr(false);
     Log::Info("kept");
-    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(cap.texts(), (std::vector<std::string>{"kept warning", "kept error", "kept"}));
+}
+
+// A stored value in a log line must not drive the player's terminal; sinks still get the text.
+TEST_F(LogTest, StandardErrorEscapesControlCharacters) {
+    struct Case {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"title\x1b]0;owned\x07", "title\\x1b]0;owned\\x07\n"},
+        {"red \x1b[31mtext", "red \\x1b[31mtext\n"},
+        {"over\rwrite", "over\\rwrite\n"},
+        {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f\n"},
+        {"csi \xc2\x9b" "2J", "csi \\u009b2J\n"},
+        {"banner\n\tline", "banner\n\tline\n"},  // the game's own layout stays
+        {"caf\xc3\xa9 \xc2\xa0ok", "caf\xc3\xa9 \xc2\xa0ok\n"},  // other UTF-8 untouched
+    };
+    for (const auto& c : cases) {
+        LogCapture cap;
+        Log::SetStderr(true);
+        ::testing::internal::CaptureStderr();
+        Log::Info(c.text);
+        std::string out = ::testing::internal::GetCapturedStderr();
+        Log::SetStderr(false);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(cap.texts(), std::vector<std::string>{c.text});
+    }
 }
 
 TEST_F(LogTest, CaptureQueries) {

@@ -2,12 +2,16 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -203,6 +207,149 @@ TEST_F(StoreTest, FileThatIsNotAStoreIsLeftAloneAndTheStoreRunsInMemory) {
     std::stringstream content;
     content << std::ifstream(path_, std::ios::binary).rdbuf();
     EXPECT_EQ(content.str(), junk);
+}
+
+// Write-protects a file; root writes through permission bits, so it gets the immutable flag.
+bool Protect(const std::string& path, bool on) {
+    if (::geteuid() != 0) {
+        fs::permissions(path, on ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+        return true;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::stringstream content;
+    content << std::ifstream(path, std::ios::binary).rdbuf();
+    return content.str();
+}
+
+// Each file is refused with its reason, byte for byte untouched, and the run goes on in memory.
+TEST_F(StoreTest, ReadOnlyDamagedAndForeignFilesAreRefusedAndLeftUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    auto storeWithRows = [](const std::string& path) {
+        ASSERT_TRUE(Store::OpenFile(path));
+        for (int i = 0; i < 400; ++i) Store::SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+        ASSERT_TRUE(Store::Save());
+        Store::Close();
+        Exec(path, "PRAGMA wal_checkpoint(TRUNCATE)");  // every row in the main file
+    };
+    const Case cases[] = {
+        {"read-only",
+         [&](const std::string& path) {
+             storeWithRows(path);
+             ASSERT_TRUE(Protect(path, true)) << "cannot write-protect the file";
+         },
+         "the file is read-only"},
+        {"truncated inside a page",
+         [&](const std::string& path) {
+             storeWithRows(path);
+             fs::resize_file(path, fs::file_size(path) - 6000);
+         },
+         "the file is damaged"},
+        {"another program's database",
+         [](const std::string& path) { Exec(path, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"); },
+         "the file is not a store of this game"},
+        {"kv with other columns",
+         [](const std::string& path) { Exec(path, "CREATE TABLE kv(name TEXT, data BLOB)"); },
+         "the file is not a store of this game"},
+        {"a store with a table more",
+         [&](const std::string& path) {
+             storeWithRows(path);
+             Exec(path, "PRAGMA journal_mode=DELETE; CREATE TABLE extra(x)");
+         },
+         "the file is not a store of this game"},
+        {"not a database", [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(4096, 'j'); },
+         "file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_ / (std::string(c.name) + ".db")).string();
+        c.make(path);
+        // What another opener would add beside the file is not the file; compare the file itself.
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix);
+        const std::string before = FileBytes(path);
+        ASSERT_FALSE(before.empty());
+        LogCapture cap;
+        EXPECT_FALSE(Store::OpenFile(path));
+        EXPECT_TRUE(cap.ContainsPart("Store: cannot open " + path + ": " + c.reason)) << ::testing::PrintToString(cap.texts());
+        Store::SetInt("a", 1);
+        EXPECT_TRUE(Store::Save());
+        EXPECT_EQ(Store::GetInt("a"), 1);
+        Store::Close();
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+        Protect(path, false);
+    }
+}
+
+// A new store appears whole or not at all, and an empty file (a touch) becomes one.
+TEST_F(StoreTest, NewFileIsCreatedWholeWithNothingLeftBeside) {
+    for (bool emptyFirst : {false, true}) {
+        SCOPED_TRACE(emptyFirst ? "empty file" : "no file");
+        const std::string path = (dir_ / (emptyFirst ? "empty.db" : "new.db")).string();
+        if (emptyFirst) std::ofstream(path, std::ios::binary).close();
+        ASSERT_TRUE(Store::OpenFile(path));
+        Store::SetString("k", "v");
+        ASSERT_TRUE(Store::Save());
+        Store::Close();
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& n : names) EXPECT_EQ(n.find(".new"), std::string::npos) << n;
+        ASSERT_TRUE(Store::OpenFile(path));
+        EXPECT_EQ(Store::GetString("k"), "v");
+        Store::Close();
+        fs::remove(path);
+    }
+}
+
+TEST_F(StoreTest, SavesInsideABatchGoOutTogetherAtItsEnd) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    auto onDisk = [&](const char* key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n == 1;
+    };
+    {
+        Store::Batch outer;
+        Store::SetInt("a", 1);
+        EXPECT_TRUE(Store::Save());
+        {
+            Store::Batch inner;
+            Store::SetInt("b", 2);
+            EXPECT_TRUE(Store::Save());
+        }
+        EXPECT_FALSE(onDisk("a"));  // an inner batch's end is not the commit
+        EXPECT_FALSE(onDisk("b"));
+        EXPECT_EQ(Store::PendingChanges(), 2u);
+    }
+    EXPECT_TRUE(onDisk("a"));
+    EXPECT_TRUE(onDisk("b"));
+    EXPECT_EQ(Store::PendingChanges(), 0u);
+    // A batch in which no save was asked for writes nothing.
+    {
+        Store::Batch quiet;
+        Store::SetInt("c", 3);
+    }
+    EXPECT_FALSE(onDisk("c"));
+    EXPECT_EQ(Store::PendingChanges(), 1u);
 }
 
 TEST_F(StoreTest, DefaultPathFollowsTheDataHome) {

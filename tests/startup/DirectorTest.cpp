@@ -421,6 +421,25 @@ TEST_F(DirectorTest, WithoutAWalletTheCoinMigrationWaitsForALaterStart) {
     EXPECT_EQ(rt::Store::GetInt("CoinDataMigration"), 1);
 }
 
+// A wallet without its catalogue holds no coin; "multiplying" it would mark the migration done
+// with nothing gained, and its save would wipe the stored wallet.
+TEST_F(DirectorTest, AWalletWhoseCatalogueDidNotLoadIsNeitherMigratedNorSaved) {
+    Installed("1.0.5");
+    rt::Store::SetString("wallet_inventory", R"(["coin", 40])");
+    rt::LogCapture log;
+    StartOptions broken;
+    broken.withWallet = false;
+    broken.extra = [] { TillmoorContext::CreateHolder()->catalogueResource = "NoSuchCatalogue"; };
+    Start(broken);
+    EXPECT_TRUE(log.Contains("Director.DataMigration : the wallet cannot be saved, coin migration postponed."));
+    Restart();
+    EXPECT_FALSE(rt::Store::HasKey("CoinDataMigration"));
+    EXPECT_EQ(rt::Store::GetString("wallet_inventory"), R"(["coin", 40])");
+
+    Start();
+    EXPECT_EQ(Wallet::GetItemCount("coin"), 400);
+}
+
 struct LevelMigrationCase {
     const char* installVersion;
     bool gateUnlocked;

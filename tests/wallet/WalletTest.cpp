@@ -92,7 +92,9 @@ using Items = std::vector<std::pair<std::string, int32_t>>;
 TEST_F(WalletTest, NewInstallStartsWithTheConsumablesAtTheirStartingCounts) {
     rt::LogCapture log;
     Wake();
-    EXPECT_TRUE(log.Contains("Error loading wallet_inventory"));
+    // A new install is told apart from a damaged wallet.
+    EXPECT_TRUE(log.Contains("wallet_inventory not stored yet : a new wallet at the starting counts"));
+    EXPECT_FALSE(log.ContainsPart("Error loading"));
     EXPECT_EQ(loadingDone, 1);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(Contents(), (Items{{"coin", 100}, {"fire", 2}}));
@@ -144,7 +146,7 @@ TEST_F(WalletTest, MalformedStoredArrayKeepsThePairsThatDecode) {
         rt::Store::SetString("wallet_inventory", c.stored);
         rt::LogCapture log;
         Wake();
-        EXPECT_EQ(log.Count("Error loading wallet_inventory"), 1) << c.stored;
+        EXPECT_EQ(log.Count("Error loading wallet_inventory : the stored text is damaged"), 1) << c.stored;
         EXPECT_EQ(Contents(), c.expected) << c.stored;
         EXPECT_EQ(loadingDone, 1) << c.stored;
         loadingDone = 0;
@@ -310,6 +312,36 @@ TEST_F(WalletTest, HolderSavesOnPauseAndQuitButNotOnResume) {
     Wallet::Gain("coin", 1, "x");
     rt::Engine::Quit();
     EXPECT_EQ(rt::Store::GetString("wallet_inventory"), R"(["coin", 102, "fire", 2])");
+}
+
+// Without its catalogue the wallet knows no id and would write "[]" over the player's wallet.
+TEST_F(WalletTest, WalletOfACatalogueThatDidNotLoadIsNeverSaved) {
+    const std::string stored = R"(["coin", 200, "fire", 9])";
+    for (const char* resource : {"NoSuchCatalogue", "LogEventManagerSetting"}) {  // missing; no items
+        SCOPED_TRACE(resource);
+        Reset();
+        rt::Store::SetString("wallet_inventory", stored);
+        ASSERT_TRUE(rt::Store::Save());
+        rt::LogCapture log;
+        auto go = rt::GameObject::Create("TillmoorContext");
+        go->SetActive(false);
+        auto holder = go->AddComponent<TillmoorContext>();
+        holder->catalogueResource = resource;
+        go->SetActive(true);
+        EXPECT_TRUE(holder->catalogueFailed);
+        EXPECT_TRUE(log.ContainsPart("the wallet is not saved in this run"));
+        bool errorLevel = false;
+        for (const auto& l : log.lines())
+            if (l.text.find("the wallet is not saved in this run") != std::string::npos)
+                errorLevel = l.level == rt::LogLevel::Error;
+        EXPECT_TRUE(errorLevel);
+        EXPECT_FALSE(Wallet::Save());
+        rt::Engine::Pause(true);
+        rt::Engine::Quit();
+        EXPECT_EQ(rt::Store::GetString("wallet_inventory"), stored);
+        EXPECT_EQ(rt::Store::PendingChanges(), 0u);
+        rt::DestroyImmediate(go);
+    }
 }
 
 namespace {

@@ -31,12 +31,40 @@ std::atomic<bool> g_enabled{true};
 std::atomic<bool> g_stderr{true};
 thread_local int t_depth = 0;
 
+// Stored values and outside input end up in log lines; written raw, their control characters
+// could move the cursor, overwrite a line, recolour or retitle the player's terminal.
+void AppendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\t') {
+            // Layout of the game's own multi-line texts (the start-up banner).
+            out += static_cast<char>(c);
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // U+0080..U+009F in UTF-8: the C1 controls (a lone CSI among them).
+            const auto c1 = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[c1 >> 4];
+            out += kHex[c1 & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
 void WriteStderr(LogLevel level, std::string_view text) {
     std::string line;
     line.reserve(text.size() + 10);
     if (level == LogLevel::Warning) line += "Warning: ";
     if (level == LogLevel::Error) line += "Error: ";
-    line += text;
+    AppendEscaped(line, text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -48,7 +76,8 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (!g_enabled.load(std::memory_order_relaxed)) return;
+    // The switch is the game's debug log; a warning or an error always gets through.
+    if (level == LogLevel::Info && !g_enabled.load(std::memory_order_relaxed)) return;
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (t_depth > 2) return;

@@ -1,6 +1,6 @@
 #pragma once
 // The game's one log. Every line goes through here so that a single switch can silence the
-// whole game and tests can read back the exact texts that were written.
+// game's debug log and tests can read back the exact texts that were written.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,11 +23,14 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // The global switch: while off, nothing reaches any sink (errors included).
+    // The global switch of the debug log: while off, informational lines reach no sink.
+    // Warnings and errors always do (a failed save must never go unsaid).
     static void SetEnabled(bool on);
     static bool Enabled();
 
-    // Standard error is a sink from the start; tests turn it off to keep output short.
+    // Standard error is a sink from the start; tests turn it off to keep output short. Control
+    // characters other than line feed and tab are written there escaped (\r, \x1b, \u009b);
+    // other sinks get the text as is.
     static void SetStderr(bool on);
 
     using Sink = std::function<void(const LogLine&)>;

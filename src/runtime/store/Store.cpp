@@ -25,6 +25,8 @@ struct StoreState {
     bool deleteAll = false;
     std::unique_ptr<StoreBackend> backend;  // none: in memory only
     std::string path;
+    int batchDepth = 0;
+    bool batchSaveAsked = false;
 };
 
 StoreState& State() {
@@ -39,6 +41,8 @@ void ResetLocked(StoreState& s) {
     s.deleteAll = false;
     s.backend.reset();
     s.path.clear();
+    s.batchDepth = 0;
+    s.batchSaveAsked = false;
 }
 
 void Put(std::string_view key, StoreValue value) {
@@ -168,6 +172,10 @@ bool Store::Save() {
     {
         StoreState& s = State();
         std::lock_guard lock(s.mutex);
+        if (s.batchDepth > 0) {
+            s.batchSaveAsked = true;
+            return true;
+        }
         bool ok = true;
         if (s.backend) {
             StoreBackend::Changes changes;
@@ -189,6 +197,23 @@ bool Store::Save() {
     }
     Log::Error("Store: save to " + path + " failed: " + error);
     return false;
+}
+
+void Store::BeginBatch() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    ++s.batchDepth;
+}
+
+bool Store::EndBatch() {
+    {
+        StoreState& s = State();
+        std::lock_guard lock(s.mutex);
+        // A Close inside the batch has already dropped it.
+        if (s.batchDepth == 0 || --s.batchDepth > 0 || !s.batchSaveAsked) return true;
+        s.batchSaveAsked = false;
+    }
+    return Save();
 }
 
 size_t Store::PendingChanges() {

@@ -34,8 +34,24 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Writes the changed keys (and deletions) in one transaction. Returns false on failure
-    // (logged); the changes then stay pending for the next save.
+    // (logged); the changes then stay pending for the next save. Once it has returned true the
+    // save survives a crash of the process, except inside a batch (below).
     static bool Save();
+
+    // Saves asked for between BeginBatch and its EndBatch go out as one transaction at the
+    // outermost EndBatch: a run of small saves (the start-up makes many) costs one sync instead
+    // of one each, and the steps of the run are committed together. Inside a batch Save only
+    // notes the request and answers true; nothing is durable before the batch ends.
+    static void BeginBatch();
+    // The batch's save (true when none was asked for, or still inside an outer batch).
+    static bool EndBatch();
+    class Batch {
+    public:
+        Batch() { BeginBatch(); }
+        ~Batch() { EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     // For tests and diagnostics.
     static size_t PendingChanges();

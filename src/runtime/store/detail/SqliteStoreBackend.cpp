@@ -2,7 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace rt {
 namespace {
@@ -42,41 +54,214 @@ bool SqliteStoreBackend::Run(sqlite3_stmt* stmt, std::string& error) {
     return ok;
 }
 
+namespace {
+
+constexpr const char* kCreateTable = "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, value)";
+
+// The first row of a one-column statement, or false with the error.
+bool FirstText(sqlite3* db, const char* sql, std::string& out, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) out = ColumnText(stmt, 0);
+    else if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool IsCorruptionCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
+
+const char* kLeftAlone = "; it is left as it is";
+
+}  // namespace
+
+#ifdef PLK_STORE_TEST_HOOKS
+// Test builds only: PLK_TEST_STORE_KILL="<n> before|after" kills the process with SIGKILL just
+// before or just after its n-th store commit (the creation of a new file counts as one), so a
+// test can stop a real run at every commit in turn. Player builds have no such hook.
+void SqliteStoreBackend::CommitHook(bool after) {
+    static const std::pair<long, bool> target = [] {
+        const char* v = std::getenv("PLK_TEST_STORE_KILL");
+        if (!v || !*v) return std::pair<long, bool>{0, false};
+        char* end = nullptr;
+        long n = std::strtol(v, &end, 10);
+        return std::pair<long, bool>{n, end && std::string_view(end).find("after") != std::string_view::npos};
+    }();
+    static long commits = 0;
+    if (target.first <= 0) return;
+    if (!after) ++commits;
+    if (commits == target.first && after == target.second) std::raise(SIGKILL);
+}
+#else
+void SqliteStoreBackend::CommitHook(bool) {}
+#endif
+
+// A new store is built beside its final name without syncing each step, synced once and moved
+// into place: the file either does not exist or is a complete, empty store in WAL mode, at the
+// cost of two syncs instead of the seven of switching a new file to WAL and adding the table
+// in place.
+bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, std::string& error) {
+    // One fixed name, so that a creation cut short by a crash leaves nothing behind for good:
+    // the next creation starts by removing it.
+    const std::string temp = path + ".new";
+    auto removeTemp = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
+    };
+    removeTemp();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        char* msg = nullptr;
+        const std::string sql = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; ") + kCreateTable +
+                                "; PRAGMA journal_mode=WAL;";
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK) error = msg ? msg : sqlite3_errmsg(db);
+        sqlite3_free(msg);
+    } else {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+    }
+    if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) {
+        rc = SQLITE_ERROR;
+        error = "cannot close the new file";
+    }
+    if (rc != SQLITE_OK) {
+        removeTemp();
+        return false;
+    }
+    CommitHook(false);
+    int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (ok) {
+        // Never over a file another process has just created; an empty file is nobody's store.
+        if (replaceEmpty) {
+            ok = ::rename(temp.c_str(), path.c_str()) == 0;
+        } else {
+            ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+            // A file system without the flag: a hard link refuses an existing name just the same.
+            if (!ok && errno == EINVAL && ::link(temp.c_str(), path.c_str()) == 0) {
+                ::unlink(temp.c_str());
+                ok = true;
+            }
+        }
+        if (!ok && errno == EEXIST) {
+            removeTemp();
+            return true;  // someone else's new store: open that one
+        }
+    }
+    if (!ok) {
+        error = std::string("cannot create the file: ") + std::strerror(errno);
+        removeTemp();
+        return false;
+    }
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    CommitHook(true);
+    return true;
+}
+
+// Refuses, before writing anything, a file that is not ours: another program's database, a
+// table of other columns, a damaged file. Such a file is left byte for byte as it is.
+bool SqliteStoreBackend::CheckFile(std::string& error) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(db_);
+        error = IsCorruptionCode(code) ? std::string("the file is damaged (") + LastError() + ")" + kLeftAlone
+                                       : LastError();
+        return false;
+    }
+    bool foreign = false, hasTable = false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const std::string type = ColumnText(stmt, 0), name = ColumnText(stmt, 1);
+        if (type == "table" && name == "kv") hasTable = true;
+        else if (!(type == "index" && name == "sqlite_autoindex_kv_1")) foreign = true;
+    }
+    const int code = sqlite3_extended_errcode(db_);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        error = IsCorruptionCode(code) ? std::string("the file is damaged (") + sqlite3_errstr(code) + ")" + kLeftAlone
+                                       : std::string(sqlite3_errstr(code));
+        return false;
+    }
+    if (!foreign && hasTable) {
+        std::string columns, ignored;
+        if (!FirstText(db_, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
+                       columns, error))
+            return false;
+        foreign = columns != "key,type,value";
+    }
+    if (foreign || !hasTable) {
+        error = std::string("the file is not a store of this game") + kLeftAlone;
+        return false;
+    }
+    std::string check;
+    if (!FirstText(db_, "PRAGMA quick_check", check, error)) {
+        error = std::string("the file is damaged (") + error + ")" + kLeftAlone;
+        return false;
+    }
+    if (check != "ok") {
+        error = "the file is damaged (" + check + ")" + kLeftAlone;
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& path, std::string& error) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         error = "invalid path";
         return nullptr;
     }
+    // A missing file, or an empty one we may write, becomes a new store; everything else is
+    // opened as it is and checked.
+    struct stat st {};
+    bool missing = false, empty = false;
+    if (::stat(path.c_str(), &st) != 0)
+        missing = errno == ENOENT;
+    else
+        empty = S_ISREG(st.st_mode) && st.st_size == 0 && ::access(path.c_str(), W_OK) == 0;
+    if ((missing || empty) && !CreateFile(path, empty, error)) return nullptr;
     std::unique_ptr<SqliteStoreBackend> b(new SqliteStoreBackend);
-    int rc = sqlite3_open_v2(path.c_str(), &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    // No CREATE: the file was made above; one that vanished since is not silently made again
+    // without its table.
+    int rc = sqlite3_open_v2(path.c_str(), &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = b->LastError();
         return nullptr;
     }
     sqlite3_extended_result_codes(b->db_, 1);
     sqlite3_busy_timeout(b->db_, kBusyTimeoutMs);
+    if (!b->CheckFile(error)) return nullptr;
 
     // journal_mode answers the mode in effect; anything but "wal" means the file could not be
     // switched (for example a file system without shared memory), which we refuse rather than
     // silently run without the crash guarantees.
-    sqlite3_stmt* mode = nullptr;
-    if (!b->Prepare("PRAGMA journal_mode=WAL", &mode, error)) return nullptr;
-    rc = sqlite3_step(mode);
-    std::string modeName = rc == SQLITE_ROW ? ColumnText(mode, 0) : std::string();
-    if (rc != SQLITE_ROW) error = b->LastError();
-    sqlite3_finalize(mode);
-    if (rc != SQLITE_ROW) return nullptr;
+    std::string modeName;
+    if (!FirstText(b->db_, "PRAGMA journal_mode=WAL", modeName, error)) return nullptr;
     if (modeName != "wal") {
         error = "cannot use the write-ahead journal (journal mode is " + modeName + ")";
         return nullptr;
     }
 
+    // Every commit already syncs the journal, so a checkpoint at close adds two syncs and no
+    // safety; the journal stays beside the file and the next open reads it, and commits fold it
+    // back into the file once it is large.
+    sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
     char* msg = nullptr;
-    rc = sqlite3_exec(b->db_,
-                      "PRAGMA synchronous=FULL;"
-                      "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER, value);",
-                      nullptr, nullptr, &msg);
+    rc = sqlite3_exec(b->db_, "PRAGMA synchronous=FULL;", nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
         error = msg ? msg : b->LastError();
         sqlite3_free(msg);
@@ -162,7 +347,11 @@ bool SqliteStoreBackend::Write(const Changes& changes, std::string& error) {
         }
         ok = Run(upsert_, error);
     }
-    if (ok) ok = Run(commit_, error);
+    if (ok) {
+        CommitHook(false);
+        ok = Run(commit_, error);
+        if (ok) CommitHook(true);
+    }
     if (!ok && !sqlite3_get_autocommit(db_)) {
         std::string ignored;
         Run(rollback_, ignored);

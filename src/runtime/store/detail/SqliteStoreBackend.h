@@ -1,7 +1,8 @@
 #pragma once
 // The store in one SQLite file: table kv(key TEXT PRIMARY KEY, type INTEGER, value), WAL journal,
 // full synchronisation, so a completed save survives a crash and a crash mid-save leaves the
-// previous save intact.
+// previous save intact. A file that is read-only, damaged (quick check) or not ours (other
+// tables or columns) is refused before anything is written to it.
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
 
 private:
     SqliteStoreBackend() = default;
+    static bool CreateFile(const std::string& path, bool replaceEmpty, std::string& error);
+    static void CommitHook(bool after);
+    bool CheckFile(std::string& error);
     bool Prepare(const char* sql, sqlite3_stmt** stmt, std::string& error);
     bool Run(sqlite3_stmt* stmt, std::string& error);  // steps to the end, then resets
     std::string LastError() const;
