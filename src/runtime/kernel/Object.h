@@ -125,7 +125,7 @@ struct ValueForm<Ref<T>> {
 #define RT_LOCAL_COMPONENT(Class, Base, FullName)                                                  \
 public:                                                                                            \
     using Super [[maybe_unused]] = Base;                                                           \
-    using RtClass = Class;                                                                         \
+    using RtClass [[maybe_unused]] = Class;                                                        \
     static const ::rt::TypeInfo& StaticType() {                                                    \
         static const ::rt::TypeInfo& t = ::rt::Classes::RegisterComponent<Class, typename Base::RtClass>( \
             #Class, FullName, Base::StaticType());                                                 \
