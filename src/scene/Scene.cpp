@@ -54,7 +54,8 @@ bool IsPayingPlayer() { return Vornhale::Store::Tillmoor::IsRich(); }
 
 // The first active object of the loaded engine scenes whose name contains `word`.
 rt::Ref<rt::GameObject> FindRoot(std::string_view word) {
-    return rt::FindFirstInScenes(false, [word](const rt::GameObject& g) { return g.name().find(word) != std::string::npos; });
+    return rt::FindFirstInScenes(false,
+                                 [word](const rt::GameObject& g) { return g.name().find(word) != std::string::npos; });
 }
 
 rt::Task ChangeRoutine(std::string sceneName, rt::Value param) {

@@ -283,7 +283,9 @@ public:
         if (getter) {
             m.get = [getter](const void* p) { return std::any(V((static_cast<const C*>(p)->*getter)())); };
             if constexpr (HasValueForm<V>)
-                m.getValue = [getter](const void* p) { return ValueForm<V>::To((static_cast<const C*>(p)->*getter)()); };
+                m.getValue = [getter](const void* p) {
+                    return ValueForm<V>::To((static_cast<const C*>(p)->*getter)());
+                };
         }
         if (setter) {
             m.set = [setter](void* p, const std::any& v) { (static_cast<C*>(p)->*setter)(std::any_cast<const V&>(v)); };

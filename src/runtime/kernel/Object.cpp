@@ -312,7 +312,8 @@ void GameObject::WalkMutable(bool includeInactive, const std::function<void(Game
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->WalkMutable(includeInactive, fn);
 }
 
-const GameObject* GameObject::FirstWhere(bool includeInactive, const std::function<bool(const GameObject&)>& pred) const {
+const GameObject* GameObject::FirstWhere(bool includeInactive,
+                                         const std::function<bool(const GameObject&)>& pred) const {
     if (destroyed_ || (!includeInactive && !activeInHierarchy_)) return nullptr;
     if (pred(*this)) return this;
     for (size_t i = 0; i < children_.size(); ++i)

@@ -441,7 +441,8 @@ Ref<T> Component::GetComponent() const {
 template <class T>
 Ref<T> FindObjectOfType(bool includeInactive) {
     Ref<T> found;
-    FindFirstInScenes(includeInactive, [&](const GameObject& g) { return static_cast<bool>(found = g.GetComponent<T>()); });
+    FindFirstInScenes(includeInactive,
+                      [&](const GameObject& g) { return static_cast<bool>(found = g.GetComponent<T>()); });
     return found;
 }
 

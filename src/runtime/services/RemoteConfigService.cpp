@@ -123,7 +123,9 @@ std::string RemoteConfigStandIn::GetString(const std::string& key) const {
 }
 
 RemoteConfigProvider& RemoteConfigService::Service() { return Slot().service(); }
-void RemoteConfigService::SetService(std::shared_ptr<RemoteConfigProvider> service) { Slot().Install(std::move(service)); }
+void RemoteConfigService::SetService(std::shared_ptr<RemoteConfigProvider> service) {
+    Slot().Install(std::move(service));
+}
 RemoteConfigStandIn* RemoteConfigService::StandIn() { return Slot().standIn(); }
 void RemoteConfigService::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 void RemoteConfigService::Reset() { Slot().Reset(); }
