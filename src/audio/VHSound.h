@@ -29,6 +29,7 @@
 
 #include "runtime/audio/AudioSource.h"
 #include "runtime/kernel/Object.h"
+#include "runtime/kernel/StringHash.h"
 
 class VHSound {
 public:
@@ -110,13 +111,9 @@ public:
     static void ResetForTests();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     bool OnChannel(const ClipInfo* info) const;
 
-    std::unordered_map<std::string, ClipInfo, Hash, std::equal_to<>> clipDic_;
+    rt::StringMap<ClipInfo> clipDic_;
     std::vector<ClipInfo*> clipsForBGM_;
     bool initialized_ = false;
 };

@@ -1,7 +1,6 @@
 #include "data/DataSetLoader.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "data/DataContainer.h"
 #include "runtime/kernel/Log.h"
@@ -9,25 +8,6 @@
 #include "util/VHTool.h"
 
 MergeLevelsEvent DataSetLoader::OnMergeLevels;
-
-int MergeLevelsEvent::Add(Handler handler) {
-    const int id = next_++;
-    handlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-void MergeLevelsEvent::Remove(int id) {
-    std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
-}
-
-void MergeLevelsEvent::Clear() { handlers_.clear(); }
-
-void MergeLevelsEvent::Invoke(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) const {
-    const auto copy = handlers_;  // a handler may unsubscribe while it runs
-    for (const auto& h : copy) {
-        if (h.second) h.second(set, master);
-    }
-}
 
 std::string DataSetLoader::SetNameForIndex(int index) {
     for (size_t i = 0; i < dataSetNames.size(); ++i) {
@@ -101,13 +81,9 @@ bool DataSetLoader::LoadInternal(const std::string& name) {
     if (!master) return giveUp();
     DataContainer::SetData(master);
 
-    if (OnMergeLevels.HasSubscribers()) {
-        try {
-            OnMergeLevels.Invoke(setTree, master);
-        } catch (const std::exception& e) {
-            rt::Log::Error(std::string("DataSetLoader.LoadInternal : merging ") + name + " failed : " + e.what());
-            return giveUp();
-        }
+    if (OnMergeLevels.Invoke(setTree, master) > 0) {
+        rt::Log::Error(std::string("DataSetLoader.LoadInternal : merging ") + name + " failed");
+        return giveUp();
     }
     DataContainer::SetPostfix(name);
     return true;

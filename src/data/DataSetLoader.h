@@ -10,21 +10,11 @@
 #include <vector>
 
 #include "data/Root.h"
+#include "runtime/kernel/Event.h"
 
-// The merge step's event: (set tree, master tree). Handlers run in the order they were added.
-class MergeLevelsEvent {
-public:
-    using Handler = std::function<void(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master)>;
-    int Add(Handler handler);
-    void Remove(int id);
-    void Clear();
-    bool HasSubscribers() const { return !handlers_.empty(); }
-    void Invoke(const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) const;
-
-private:
-    std::vector<std::pair<int, Handler>> handlers_;
-    int next_ = 1;
-};
+// The merge step's event: (set tree, master tree). A handler that throws stops the load
+// (DataSetLoader::LoadInternal gives up).
+using MergeLevelsEvent = rt::Event<const std::shared_ptr<Data::Root>&, const std::shared_ptr<Data::Root>&>;
 
 class DataSetLoader {
 public:

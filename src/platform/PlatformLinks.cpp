@@ -1,5 +1,7 @@
 #include "platform/PlatformLinks.h"
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/store/Resources.h"
 
 namespace Vornhale {

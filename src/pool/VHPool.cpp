@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "util/TaskManager.h"

@@ -54,15 +54,8 @@ bool IsPayingPlayer() { return Vornhale::Store::Tillmoor::IsRich(); }
 
 // The first active object of the loaded engine scenes whose name contains `word`.
 rt::Ref<rt::GameObject> FindRoot(std::string_view word) {
-    rt::Ref<rt::GameObject> found;
-    for (const auto& root : rt::AllRootObjects()) {
-        if (!root) continue;
-        root->Walk(false, [&](const rt::GameObject& g) {
-            if (!found && g.name().find(word) != std::string::npos) found = rt::RefOf(const_cast<rt::GameObject*>(&g));
-        });
-        if (found) break;
-    }
-    return found;
+    return rt::FindFirstInScenes(false,
+                                 [word](const rt::GameObject& g) { return g.name().find(word) != std::string::npos; });
 }
 
 rt::Task ChangeRoutine(std::string sceneName, rt::Value param) {

@@ -255,11 +255,7 @@ rt::Ref<rt::Component> Scene::GetHandler(const rt::Ref<rt::GameObject>& go) {
 
 rt::Ref<rt::GameObject> Scene::FindInChildren(const rt::Ref<rt::GameObject>& go, std::string_view name) {
     if (!go) return {};
-    rt::Ref<rt::GameObject> found;
-    go->Walk(false, [&](const rt::GameObject& g) {
-        if (!found && g.name() == name) found = rt::RefOf(const_cast<rt::GameObject*>(&g));
-    });
-    return found;
+    return go->FindFirst(false, [name](const rt::GameObject& g) { return g.name() == name; });
 }
 
 rt::Bounds Scene::GetRenderBound(const rt::Ref<rt::GameObject>& go) {

@@ -1,6 +1,6 @@
 // Scene manager: the popup stack, its follow-up queues and the show and close routines.
-#include <exception>
 
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "scene/Scene.h"
 #include "scene/detail/SceneState.h"
@@ -205,15 +205,7 @@ bool Scene::ClosePopup(const std::string&, const rt::Value& result) {
     rt::Log::Info("<<<<<<<<<<<<<<< [ " + (copy.popup ? copy.popup->name() : std::string()) + " ]");
     Callback callback = copy.callback;
     auto afterClose = [callback, below, result]() {
-        if (callback) {
-            try {
-                callback(result);
-            } catch (const std::exception& e) {
-                rt::Log::Error(std::string("Exception in a popup close callback: ") + e.what());
-            } catch (...) {
-                rt::Log::Error("Exception in a popup close callback");
-            }
-        }
+        if (callback) rt::GuardedCall("a popup close callback", [&] { callback(result); });
         if (!S().popupStack.empty() && !S().popupStack.back().hasShown) OpenItem(S().popupStack.back(), below);
     };
     TaskManager::StartRoutine(CloseRoutine(copy.popup, std::move(afterClose)));

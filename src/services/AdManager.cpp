@@ -54,8 +54,8 @@ auto AdManager::Guard(F f) {
 
 // --- scene settings ------------------------------------------------------------------------------
 
-AdManager::SceneSettings AdManager::SceneSettings::FromJson(const nlohmann::ordered_json& j) {
-    SceneSettings s;
+AdSceneSettings AdSceneSettings::FromJson(const nlohmann::ordered_json& j) {
+    AdSceneSettings s;
     if (!j.is_object()) return s;
     auto record = [&](const char* name, AdsSetting& out) {
         auto it = j.find(name);
@@ -81,17 +81,9 @@ AdManager::SceneSettings AdManager::SceneSettings::FromJson(const nlohmann::orde
     return s;
 }
 
-AdManager::SceneSettings AdManager::SceneSettings::Load() {
+AdSceneSettings AdSceneSettings::Load() {
     return FromJson(rt::Resources::LoadSettings("AdManagerSetting"));
 }
-
-AdManager::AdManager(SceneSettings s)
-    : androidSetting(std::move(s.androidSetting)),
-      iosSetting(std::move(s.iosSetting)),
-      isUseRemoteSettings(s.isUseRemoteSettings),
-      androidRemoteKey(std::move(s.androidRemoteKey)),
-      iosRemoteKey(std::move(s.iosRemoteKey)),
-      isAutoLoadFull(s.isAutoLoadFull) {}
 
 // --- the refocus time text ---------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,41 +25,36 @@
 
 namespace API::Ads {
 
-class AdManager : public rt::Component {
-    RT_COMPONENT(AdManager, rt::Component, "API.Ads.AdManager")
-public:
+// The advertising service's values of the scene data, kept once: the component is made from
+// them and carries them as its own members (set before it wakes).
+struct AdSceneSettings {
     static constexpr const char* kDefaultRemoteKey = "test_android";
-    static constexpr int maxFullRetryCount = 3;
-    static constexpr int maxRetryCount = 3;
 
-    // Values of the scene data.
-    struct SceneSettings {
-        AdsSetting androidSetting;
-        AdsSetting iosSetting;
-        bool isUseRemoteSettings = false;
-        std::string androidRemoteKey = kDefaultRemoteKey;
-        std::string iosRemoteKey = "test_ios";
-        bool isAutoLoadFull = false;
-
-        // Reads the members present ("androidSetting", "iosSetting" as records, the flags and
-        // keys by name); unreadable members are logged and keep their defaults.
-        static SceneSettings FromJson(const nlohmann::ordered_json& j);
-        // The shipped settings resource "AdManagerSetting" (defaults when it is missing).
-        static SceneSettings Load();
-    };
-
-    AdManager() = default;
-    explicit AdManager(SceneSettings settings);
-
-    static inline rt::Ref<AdManager> Ins;
-
-    // Scene settings (set before the component wakes).
     AdsSetting androidSetting;
     AdsSetting iosSetting;
     bool isUseRemoteSettings = false;
     std::string androidRemoteKey = kDefaultRemoteKey;
     std::string iosRemoteKey = "test_ios";
     bool isAutoLoadFull = false;
+
+    // Reads the members present ("androidSetting", "iosSetting" as records, the flags and
+    // keys by name); unreadable members are logged and keep their defaults.
+    static AdSceneSettings FromJson(const nlohmann::ordered_json& j);
+    // The shipped settings resource "AdManagerSetting" (defaults when it is missing).
+    static AdSceneSettings Load();
+};
+
+class AdManager : public rt::Component, public AdSceneSettings {
+    RT_COMPONENT(AdManager, rt::Component, "API.Ads.AdManager")
+public:
+    using SceneSettings = AdSceneSettings;
+    static constexpr int maxFullRetryCount = 3;
+    static constexpr int maxRetryCount = 3;
+
+    AdManager() = default;
+    explicit AdManager(SceneSettings settings) : AdSceneSettings(std::move(settings)) {}
+
+    static inline rt::Ref<AdManager> Ins;
 
     // --- operations of the screens
     void ShowBanner();

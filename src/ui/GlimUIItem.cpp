@@ -1,9 +1,9 @@
 #include "ui/GlimUIItem.h"
 
-#include <exception>
 #include <utility>
 
 #include "runtime/physics/Collider.h"
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
 #include "ui/GlimUIManager.h"
@@ -41,11 +41,7 @@ rt::Task MessageRoutine(rt::Ref<GlimUIItem> item, std::string name) {
         co_await r;  // a stopped routine counts as ended
         co_return;
     }
-    try {
-        handler->plain(*comp, arg);
-    } catch (const std::exception& e) {
-        rt::Log::Error("Exception in " + comp->fullTypeName() + "." + name + ": " + e.what());
-    }
+    rt::GuardedCall([&] { return comp->fullTypeName() + "." + name; }, [&] { handler->plain(*comp, arg); });
 }
 
 GlimUIItem* NearestAncestorItem(const rt::GameObject& go) {

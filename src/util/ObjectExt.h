@@ -2,7 +2,8 @@
 // Member access by name.
 //
 // C++ keeps no run-time description of a class's members, so a class that wants its members
-// reachable by name lists them once, in the style of the message handler tables:
+// reachable by name lists them once, in the runtime's class registry (a component may instead
+// bind them in its `Bind`, runtime/kernel/ClassInfo.h):
 //
 //   Vornhale::Members::Of<Score>()
 //       .Field("best", &Score::best)                                  // a public field
@@ -16,7 +17,6 @@
 // TypeError (a text is a std::string, not a literal). Fields and properties may share a name;
 // they are separate members.
 #include <any>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,75 +39,30 @@ struct TypeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class MemberAccess { Public, NonPublic };
+using MemberAccess = rt::MemberAccess;
 
+// The member listings live in the runtime's class registry (ClassInfo.h), beside the handlers
+// and properties of the component classes: one record per class.
 class Members {
 public:
-    struct Member {
-        bool isProperty = false;
-        bool isPublic = true;
-        std::type_index type = typeid(void);
-        std::function<std::any(const void*)> get;      // empty for a property without a getter
-        std::function<void(void*, const std::any&)> set;  // empty for a property without a setter
-    };
-
+    using Member = rt::MemberInfo;
     template <class C>
-    class Builder {
-    public:
-        template <class V>
-        Builder& Field(std::string name, V C::*field, MemberAccess access = MemberAccess::Public) {
-            Member m;
-            m.isPublic = access == MemberAccess::Public;
-            m.type = typeid(V);
-            m.get = [field](const void* p) { return std::any(static_cast<const C*>(p)->*field); };
-            m.set = [field](void* p, const std::any& v) { static_cast<C*>(p)->*field = std::any_cast<const V&>(v); };
-            Add(typeid(C), std::move(name), std::move(m));
-            return *this;
-        }
-        // Getter and setter; either may be null (a read-only or write-only property).
-        template <class V, class S>
-        Builder& Property(std::string name, V (C::*getter)() const, void (C::*setter)(S)) {
-            using Value = std::remove_cvref_t<V>;
-            static_assert(std::is_same_v<Value, std::remove_cvref_t<S>>, "getter and setter disagree on the type");
-            Member m;
-            m.isProperty = true;
-            m.type = typeid(Value);
-            if (getter) m.get = [getter](const void* p) { return std::any(Value((static_cast<const C*>(p)->*getter)())); };
-            if (setter)
-                m.set = [setter](void* p, const std::any& v) { (static_cast<C*>(p)->*setter)(std::any_cast<const Value&>(v)); };
-            Add(typeid(C), std::move(name), std::move(m));
-            return *this;
-        }
-        template <class V>
-        Builder& Property(std::string name, V (C::*getter)() const) {
-            return Property(std::move(name), getter, static_cast<void (C::*)(std::remove_cvref_t<V>)>(nullptr));
-        }
-        // Lookups that find nothing in C go on to B's members.
-        template <class B>
-        Builder& Inherits() {
-            static_assert(std::is_base_of_v<B, C>, "not a base");
-            SetBase(typeid(C), typeid(B), [](const void* p) -> const void* {
-                return static_cast<const B*>(static_cast<const C*>(p));
-            });
-            return *this;
-        }
-    };
+    using Builder = rt::ClassBinder<C>;
 
     template <class C>
     static Builder<C> Of() {
-        return Builder<C>();
+        if constexpr (std::is_base_of_v<rt::Component, C>) C::StaticType();  // its bound record first
+        return Builder<C>(rt::Classes::Record(typeid(C)), true);
     }
 
     // The member of the object at `self` (of dynamic type `type`), or null. On success `self` is
     // adjusted to the part of the object that declares the member.
     static const Member* Find(std::type_index type, std::string_view name, bool property, bool publicOnly,
-                              const void*& self);
-    // Forgets every listed member (tests).
-    static void Clear();
-
-private:
-    static void Add(std::type_index type, std::string name, Member m);
-    static void SetBase(std::type_index type, std::type_index base, const void* (*toBase)(const void*));
+                              const void*& self) {
+        return rt::Classes::FindMember(type, name, property, publicOnly, self);
+    }
+    // Forgets every listed member (tests); the members component classes bind stay.
+    static void Clear() { rt::Classes::ForgetListedMembers(); }
 };
 
 namespace member_detail {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 
 #include "DataTestSupport.h"
 #include "AdvertisingId.h"
@@ -139,6 +140,19 @@ TEST_F(Loader, WithoutASubscriberTheMasterIsLoadedUnmerged) {
     ASSERT_TRUE(DataSetLoader::LoadInternal("pavokA"));
     EXPECT_EQ(DataContainer::GetPostfix(), "pavokA");
     EXPECT_EQ(KeyAt(0, 0), "M.0.0");
+}
+
+TEST_F(Loader, AThrowingMergeHandlerStopsTheLoadAndKeepsWhatTheContainerHeld) {
+    ASSERT_TRUE(DataSetLoader::LoadInternal("pavokA"));
+    const auto before = DataContainer::Data();
+    DataSetLoader::OnMergeLevels.Add([](const auto&, const auto&) { throw std::runtime_error("bad tree"); });
+    rt::LogCapture log;
+    EXPECT_FALSE(DataSetLoader::LoadInternal("pavokB"));
+    EXPECT_TRUE(log.Contains("Exception in an event handler: bad tree"));
+    EXPECT_TRUE(log.Contains("DataSetLoader.LoadInternal : merging pavokB failed"));
+    EXPECT_EQ(DataContainer::GetPostfix(), "pavokA");
+    EXPECT_EQ(DataContainer::Data(), before);
+    EXPECT_EQ(mergeCalls_, 2);  // the handler before the failing one still ran
 }
 
 TEST_F(Loader, ToggleCyclesWithoutStoringTheChoice) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "pool/ObjectRecycler.h"
 #include "pool/VHPool.h"
 #include "runtime/store/Resources.h"

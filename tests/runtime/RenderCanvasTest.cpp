@@ -336,5 +336,5 @@ TEST_F(RenderCanvasTest, EventListenersMayRemoveThemselvesWhileRunning) {
     ev.Invoke(2);
     EXPECT_EQ(seen, (std::vector<int>{1, 10, 20}));
     EXPECT_EQ(ev.listenerCount(), 2);
-    EXPECT_EQ(log.Count("Exception in an event listener: listener failed"), 2);
+    EXPECT_EQ(log.Count("Exception in an event handler: listener failed"), 2);
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/store/Resources.h"

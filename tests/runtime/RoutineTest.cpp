@@ -269,7 +269,7 @@ TEST_F(RoutineTest, MainThreadQueueKeepsEachThreadsOrder) {
 TEST_F(RoutineTest, FrameOrderUpdateRoutinesLateEndQueueDestroy) {
     std::vector<std::string> order;
     class Probe : public Component {
-        RT_COMPONENT(Probe, Component, "Test.Probe")
+        RT_LOCAL_COMPONENT(Probe, Component, "Test.Probe")
     public:
         std::vector<std::string>* out = nullptr;
 

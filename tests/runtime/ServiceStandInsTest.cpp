@@ -53,7 +53,7 @@ TEST_F(ServiceStandInsTest, EventHandlersRunInOrderAndSurviveAFailingOne) {
     LogCapture log;
     ev.Invoke(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "c1", "d1"}));
-    EXPECT_TRUE(log.Contains("Event handler failed: bad handler"));
+    EXPECT_TRUE(log.Contains("Exception in an event handler: bad handler"));
     calls.clear();
     EXPECT_TRUE(ev.Remove(second));
     ev.Invoke(2);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/kernel/Value.h"
 #include "support/EngineFixture.h"
 

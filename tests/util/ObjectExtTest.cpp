@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "util/ObjectExt.h"
 #include "util/SceneObjectExt.h"
@@ -153,3 +154,38 @@ TEST_F(ObjectExtTest, LookupFollowsTheDynamicTypeAndItsBases) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component binds one member itself; util's listing adds another to the same record.
+class Gauge : public rt::Component {
+    RT_COMPONENT(Gauge, rt::Component, "Test.Gauge")
+public:
+    static void Bind(rt::ClassBinder<Gauge>& b) { b.Field("level", &Gauge::level); }
+    int level = 3;
+    int extra = 8;
+};
+
+}  // namespace
+
+TEST_F(ObjectExtTest, AComponentsBoundAndListedMembersShareOneRecordAndAClearKeepsTheBoundOnes) {
+    Members::Of<Gauge>().Field("extra", &Gauge::extra);
+    Gauge g;
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(g, "level"), 3);  // bound by the class
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(g, "extra"), 8);  // listed here
+    const rt::Component& asComponent = g;
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(asComponent, "level"), 3);  // through the dynamic type
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const auto* m : rt::Classes::Properties("Test.Gauge")) out.push_back(m->name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"level", "extra"}));
+    EXPECT_EQ(rt::Classes::Of(typeid(Gauge)), &Gauge::StaticType());
+
+    Members::Clear();
+    EXPECT_EQ(names(), (std::vector<std::string>{"level"}));
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(g, "extra"), 0);
+    EXPECT_EQ(SceneObjectExt::GetPropValue<int>(g, "level"), 3);
+    EXPECT_EQ(rt::Classes::Of(typeid(Score)), nullptr);  // the plain listings are gone
+}

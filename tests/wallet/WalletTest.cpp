@@ -387,7 +387,7 @@ TEST_F(WalletTest, AFailingChangeHandlerNeitherStopsAPurchaseHalfWayNorSilencesO
     EXPECT_EQ(Wallet::GetItemCount("coin"), 600);
     EXPECT_EQ(Wallet::GetItemCount("fire"), 5);
     EXPECT_EQ(changes, (std::vector<Change>{{"coin", 500}, {"fire", 3}}));
-    EXPECT_EQ(log.Count("Event handler failed: screen gone"), 2);
+    EXPECT_EQ(log.Count("Exception in an event handler: screen gone"), 2);
 }
 
 TEST_F(WalletTest, IsRichTurnsOnWithANonConsumableItem) {

@@ -4,6 +4,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 

@@ -1,18 +1,11 @@
 #pragma once
 // Events and pointer data of the canvas widgets.
 //
-// UIEvent<Args...> is the widgets' multicast event (value changed, click...): listeners run in
-// the order they were added; a listener may add or remove listeners while the event runs (an
-// added one first runs on the next Invoke, a removed one does not run again). An exception
-// thrown by a listener is logged and ends only that listener's call.
-#include <algorithm>
-#include <exception>
-#include <functional>
-#include <string>
+// UIEvent<Args...> is the widgets' multicast event (value changed, click...): the runtime's
+// rt::Event under the widgets' listener names, with its order, removal and exception contract.
 #include <utility>
-#include <vector>
 
-#include "runtime/kernel/Log.h"
+#include "runtime/kernel/Event.h"
 #include "runtime/kernel/Math.h"
 #include "runtime/kernel/Object.h"
 
@@ -21,57 +14,15 @@ namespace rt {
 class Camera;
 
 template <class... Args>
-class UIEvent {
+class UIEvent : public Event<Args...> {
 public:
-    using Listener = std::function<void(Args...)>;
+    using Listener = typename Event<Args...>::Handler;
 
-    // Returns an id for RemoveListener.
-    int AddListener(Listener fn) {
-        const int id = ++lastId_;
-        entries_.push_back({id, std::move(fn)});
-        return id;
-    }
-    void RemoveListener(int id) {
-        for (auto& e : entries_)
-            if (e.id == id) e.fn = nullptr;
-        if (depth_ == 0) Compact();
-    }
-    void RemoveAllListeners() {
-        for (auto& e : entries_) e.fn = nullptr;
-        if (depth_ == 0) Compact();
-    }
-    int listenerCount() const {
-        int n = 0;
-        for (auto& e : entries_) n += e.fn ? 1 : 0;
-        return n;
-    }
-    void Invoke(Args... args) {
-        ++depth_;
-        const size_t n = entries_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (!entries_[i].fn) continue;
-            Listener fn = entries_[i].fn;  // the entry may be removed while it runs
-            try {
-                fn(args...);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Exception in an event listener: ") + e.what());
-            }
-        }
-        if (--depth_ == 0) Compact();
-    }
-
-private:
-    struct Entry {
-        int id;
-        Listener fn;
-    };
-    void Compact() {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.fn; }),
-                       entries_.end());
-    }
-    std::vector<Entry> entries_;
-    int lastId_ = 0;
-    int depth_ = 0;
+    // Returns an id for RemoveListener (0 for an empty listener, which is refused).
+    int AddListener(Listener fn) { return this->Add(std::move(fn)); }
+    void RemoveListener(int id) { this->Remove(id); }
+    void RemoveAllListeners() { this->Clear(); }
+    int listenerCount() const { return static_cast<int>(this->size()); }
 };
 
 // One pointer event of the canvas: screen pixels, origin bottom-left (as rt::Screen).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
 #include "runtime/kernel/SceneManager.h"
@@ -59,11 +60,7 @@ void RunHooks(Phase p) {
     // By index: a nested run may grow `snapshots` and move this level's vector.
     for (size_t i = 0; i < snapshots[at].size(); ++i) {
         const auto f = snapshots[at][i];
-        try {
-            (*f)();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in engine hook: ") + e.what());
-        }
+        GuardedCall("engine hook", *f);
     }
 }
 
@@ -193,13 +190,7 @@ void MainThread::Drain() {
             Q().actions.pop_front();
         }
         if (!next) continue;
-        try {
-            next();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in main-thread action: ") + e.what());
-        } catch (...) {
-            Log::Error("Exception in main-thread action");
-        }
+        GuardedCall("main-thread action", next);
     }
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <utility>
+
+#include "runtime/kernel/Guarded.h"
 
 namespace rt {
 namespace {
@@ -74,6 +77,17 @@ void WriteStderr(LogLevel level, std::string_view text) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void LogException(std::string_view what, std::exception_ptr error) {
+    const std::string where = "Exception in " + std::string(what);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Log::Error(where + ": " + e.what());
+    } catch (...) {
+        Log::Error(where);
+    }
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     // The switch is the game's debug log; a warning or an error always gets through.

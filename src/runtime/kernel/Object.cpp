@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
 #include "runtime/kernel/detail/World.h"
 
 namespace rt {
-
-// ---------------------------------------------------------------------------------------------
-// HandlerTable
-
-const MessageHandler* HandlerTable::Find(std::string_view name) const {
-    auto it = map_.find(name);
-    return it == map_.end() ? nullptr : &it->second;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Transform
@@ -74,11 +67,14 @@ Vec3 Transform::lossyScale() const {
 // Component
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo t = [] {
+    static const TypeInfo& t = [] () -> const TypeInfo& {
         TypeInfo ti;
         ti.name = "Component";
         ti.fullName = "rt.Component";
-        return ti;
+        ti.cppType = typeid(Component);
+        ti.isComponent = true;
+        ti.fromComponent = [](const Component& c) -> const void* { return &c; };
+        return Classes::RegisterRoot(std::move(ti));
     }();
     return t;
 }
@@ -242,6 +238,7 @@ bool GameObject::IsChildOf(const GameObject& ancestor) const {
 }
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
+    c->type();  // a class defined inside a function enters the class registry here
     c->owner_ = this;
     components_.push_back(c);
     World::Get().OnAttached(*c);
@@ -256,18 +253,15 @@ int GameObject::DeliverMessage(std::string_view name, const Value& arg) {
         if (!h) continue;
         ++received;
         std::shared_ptr<Component> hold = components_[i];
-        try {
-            if (h->plain) {
-                h->plain(*c, arg);
-            } else if (h->routine) {
-                Task t = h->routine(*c, arg);
-                c->StartCoroutine(std::move(t), std::string(name));
-            }
-        } catch (const std::exception& e) {
-            Log::Error("Exception in " + c->fullTypeName() + "." + std::string(name) + ": " + e.what());
-        } catch (...) {
-            Log::Error("Exception in " + c->fullTypeName() + "." + std::string(name));
-        }
+        GuardedCall([&] { return c->fullTypeName() + "." + std::string(name); },
+                    [&] {
+                        if (h->plain) {
+                            h->plain(*c, arg);
+                        } else if (h->routine) {
+                            Task t = h->routine(*c, arg);
+                            c->StartCoroutine(std::move(t), std::string(name));
+                        }
+                    });
     }
     return received;
 }
@@ -318,6 +312,26 @@ void GameObject::WalkMutable(bool includeInactive, const std::function<void(Game
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->WalkMutable(includeInactive, fn);
 }
 
+const GameObject* GameObject::FirstWhere(bool includeInactive,
+                                         const std::function<bool(const GameObject&)>& pred) const {
+    if (destroyed_ || (!includeInactive && !activeInHierarchy_)) return nullptr;
+    if (pred(*this)) return this;
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (const GameObject* hit = children_[i]->FirstWhere(includeInactive, pred)) return hit;
+    return nullptr;
+}
+
+Ref<GameObject> GameObject::FindFirst(bool includeInactive, const std::function<bool(const GameObject&)>& pred) const {
+    return RefOf(const_cast<GameObject*>(FirstWhere(includeInactive, pred)));
+}
+
+Ref<GameObject> FindFirstInScenes(bool includeInactive, const std::function<bool(const GameObject&)>& pred) {
+    for (auto& root : AllRootObjects())
+        if (root)
+            if (auto hit = root->FindFirst(includeInactive, pred)) return hit;
+    return {};
+}
+
 static bool MatchPath(const GameObject& root, std::string_view path, Ref<GameObject>& out) {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
@@ -336,20 +350,12 @@ static bool MatchPath(const GameObject& root, std::string_view path, Ref<GameObj
 
 Ref<GameObject> GameObject::Find(std::string_view name) {
     if (name.empty()) return {};
-    bool isPath = name.find('/') != std::string_view::npos;
+    if (name.find('/') == std::string_view::npos)
+        return FindFirstInScenes(false, [name](const GameObject& g) { return g.name() == name; });
     std::string_view trimmed = name.front() == '/' ? name.substr(1) : name;
     Ref<GameObject> found;
-    for (auto& root : AllRootObjects()) {
-        if (!root) continue;
-        if (isPath) {
-            if (MatchPath(*root, trimmed, found)) return found;
-            continue;
-        }
-        root->Walk(false, [&](const GameObject& g) {
-            if (!found && g.name() == name) found = RefOf(const_cast<GameObject*>(&g));
-        });
-        if (found) return found;
-    }
+    for (auto& root : AllRootObjects())
+        if (root && MatchPath(*root, trimmed, found)) return found;
     return {};
 }
 

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/kernel/ClassInfo.h"
 #include "runtime/kernel/Math.h"
 #include "runtime/kernel/Value.h"
 
@@ -85,77 +86,58 @@ Ref<T> RefOf(T& p) {
     return RefOf(&p);
 }
 
+// Handles of objects and components as values (ClassInfo.h); a none value is a none handle.
+template <class T>
+struct ValueForm<Ref<T>> {
+    static Value To(const Ref<T>& r) {
+        if constexpr (std::is_same_v<T, GameObject>)
+            return Value(r);
+        else
+            return Value(Ref<Component>(r));
+    }
+    static bool From(const Value& v, Ref<T>& out) {
+        if (v.isNone()) {
+            out = {};
+            return true;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            if (!v.isObject()) return false;
+            out = v.asObject();
+        } else {
+            if (!v.isComponent()) return false;
+            auto c = v.asComponent();
+            Ref<T> typed = c.template As<T>();
+            if (c && !typed) return false;  // a component of another type
+            out = typed;
+        }
+        return true;
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
-// Messages by name: handler tables, registered once per class.
-struct MessageHandler {
-    std::function<void(Component&, const Value&)> plain;
-    std::function<Task(Component&, const Value&)> routine;  // set for routine handlers
-};
-
-class HandlerTable {
-public:
-    template <class T>
-    void Add(std::string name, void (T::*fn)()) {
-        Put(std::move(name), {[fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }, {}});
-    }
-    template <class T>
-    void Add(std::string name, void (T::*fn)(const Value&)) {
-        Put(std::move(name), {[fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(v); }, {}});
-    }
-    template <class T>
-    void Add(std::string name, Task (T::*fn)());
-    template <class T>
-    void Add(std::string name, Task (T::*fn)(const Value&));
-
-    const MessageHandler* Find(std::string_view name) const;
-    size_t size() const { return map_.size(); }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    void Put(std::string name, MessageHandler h) { map_[std::move(name)] = std::move(h); }
-    std::unordered_map<std::string, MessageHandler, Hash, std::equal_to<>> map_;
-};
-
-struct TypeInfo {
-    std::string name;      // "Server"
-    std::string fullName;  // "QTR.Server"; nested classes joined with "+"
-    const TypeInfo* base = nullptr;
-    HandlerTable handlers;  // this class's handlers and every base's
-
-    template <class T>
-    static TypeInfo Make(std::string name, std::string fullName, const TypeInfo* base) {
-        TypeInfo t;
-        t.name = std::move(name);
-        t.fullName = std::move(fullName);
-        t.base = base;
-        if (base) t.handlers = base->handlers;
-        T::BindHandlers(t.handlers);
-        return t;
-    }
-    bool IsA(const TypeInfo& other) const {
-        for (const TypeInfo* t = this; t; t = t->base)
-            if (t == &other) return true;
-        return false;
-    }
-};
-
-// Declares a component class's type names. Use inside the class body:
+// Declares a component class's type names and enters it in the class registry (ClassInfo.h)
+// when the program starts. Use inside the class body:
 //   class Server : public rt::Component { RT_COMPONENT(Server, rt::Component, "QTR.Server") ... };
-// Handlers are bound by a static member `static void BindHandlers(rt::HandlerTable& h)`.
-#define RT_COMPONENT(Class, Base, FullName)                                                        \
+// Handlers and members are bound by a static member `static void BindHandlers(rt::HandlerTable&)`
+// and/or `static void Bind(rt::ClassBinder<Server>&)`.
+// A class defined inside a function cannot hold the static member that registers it early: it
+// uses RT_LOCAL_COMPONENT and enters the registry when its first instance is added.
+#define RT_LOCAL_COMPONENT(Class, Base, FullName)                                                  \
 public:                                                                                            \
     using Super [[maybe_unused]] = Base;                                                           \
+    using RtClass [[maybe_unused]] = Class;                                                        \
     static const ::rt::TypeInfo& StaticType() {                                                    \
-        static const ::rt::TypeInfo t =                                                            \
-            ::rt::TypeInfo::Make<Class>(#Class, FullName, &Base::StaticType());                    \
+        static const ::rt::TypeInfo& t = ::rt::Classes::RegisterComponent<Class, typename Base::RtClass>( \
+            #Class, FullName, Base::StaticType());                                                 \
         return t;                                                                                  \
     }                                                                                              \
     const ::rt::TypeInfo& type() const override { return StaticType(); }                          \
                                                                                                    \
 private:
+
+#define RT_COMPONENT(Class, Base, FullName)                                                        \
+    RT_LOCAL_COMPONENT(Class, Base, FullName)                                                      \
+    [[maybe_unused]] inline static const bool rtRegistered_ = (StaticType(), true);
 
 // ---------------------------------------------------------------------------------------------
 class Transform {
@@ -216,6 +198,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 class Component : public std::enable_shared_from_this<Component> {
 public:
+    using RtClass = Component;
     static const TypeInfo& StaticType();
     virtual const TypeInfo& type() const { return StaticType(); }
     static void BindHandlers(HandlerTable&) {}
@@ -345,10 +328,7 @@ public:
     template <class T>
     Ref<T> GetComponentInChildren(bool includeInactive = false) const {
         Ref<T> found;
-        Walk(includeInactive, [&](const GameObject& g) {
-            if (found) return;
-            found = g.GetComponent<T>();
-        });
+        FindFirst(includeInactive, [&](const GameObject& g) { return static_cast<bool>(found = g.GetComponent<T>()); });
         return found;
     }
     template <class T>
@@ -384,12 +364,16 @@ public:
     // Depth-first walk of this object and its descendants (inactive ones only when asked).
     void Walk(bool includeInactive, const std::function<void(const GameObject&)>& fn) const;
     void WalkMutable(bool includeInactive, const std::function<void(GameObject&)>& fn);
+    // The first object of that walk for which `pred` holds; the walk stops there. None when no
+    // object matches.
+    Ref<GameObject> FindFirst(bool includeInactive, const std::function<bool(const GameObject&)>& pred) const;
 
 private:
     friend class World;
     friend class Transform;
     void Attach(std::shared_ptr<Component> c);
     int DeliverMessage(std::string_view name, const Value& arg);
+    const GameObject* FirstWhere(bool includeInactive, const std::function<bool(const GameObject&)>& pred) const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -424,6 +408,8 @@ std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false);
 
 // All root objects of the loaded scenes, in scene order (the surviving scene last).
 std::vector<Ref<GameObject>> AllRootObjects();
+// The first object of the loaded scenes, root by root and depth first, for which `pred` holds.
+Ref<GameObject> FindFirstInScenes(bool includeInactive, const std::function<bool(const GameObject&)>& pred);
 
 // ---------------------------------------------------------------------------------------------
 // Implementation details of the templates above.
@@ -442,6 +428,11 @@ Ref<T> RefOf(T* p) {
     }
 }
 
+template <class C>
+Ref<Component> CreateComponentOn(GameObject& go) {
+    return Ref<Component>(go.AddComponent<C>());
+}
+
 template <class T>
 Ref<T> Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : Ref<T>();
@@ -449,11 +440,10 @@ Ref<T> Component::GetComponent() const {
 
 template <class T>
 Ref<T> FindObjectOfType(bool includeInactive) {
-    for (auto& root : AllRootObjects()) {
-        if (!root) continue;
-        if (auto c = root->GetComponentInChildren<T>(includeInactive)) return c;
-    }
-    return {};
+    Ref<T> found;
+    FindFirstInScenes(includeInactive,
+                      [&](const GameObject& g) { return static_cast<bool>(found = g.GetComponent<T>()); });
+    return found;
 }
 
 template <class T>

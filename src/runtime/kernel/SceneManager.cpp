@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/detail/World.h"
 
@@ -55,11 +56,7 @@ bool Build(const Registration& reg, bool additive) {
     Scene* previousTarget = w.buildTarget_;
     w.buildTarget_ = scene;
     ++w.building_;
-    try {
-        reg.builder();
-    } catch (const std::exception& e) {
-        Log::Error("Exception while building scene " + reg.name + ": " + e.what());
-    }
+    GuardedCall([&] { return "the builder of scene " + reg.name; }, reg.builder);
     --w.building_;
     w.buildTarget_ = previousTarget;
     if (!additive || !w.active_) w.active_ = scene;

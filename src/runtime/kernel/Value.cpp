@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/kernel/Object.h"
 
 namespace rt {

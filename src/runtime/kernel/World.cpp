@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
 
@@ -13,13 +14,7 @@ World& World::Get() {
 }
 
 void World::Guard(Component& c, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error("Exception in " + c.fullTypeName() + "." + what + ": " + e.what());
-    } catch (...) {
-        Log::Error("Exception in " + c.fullTypeName() + "." + what);
-    }
+    GuardedCall([&] { return c.fullTypeName() + "." + what; }, fn);
 }
 
 // --- scenes ----------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "runtime/render/RendererTicker.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Time.h"
 
@@ -91,11 +91,7 @@ void RendererTicker::Run(Pass p, float scaledDelta, float unscaledDelta) {
     for (size_t i = 0; i < n; ++i) {
         Ticked* t = list.items[i];
         if (!t) continue;
-        try {
-            t->Tick(scaledDelta, unscaledDelta);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in a render component's frame step: ") + e.what());
-        }
+        GuardedCall("a render component's frame step", [&] { t->Tick(scaledDelta, unscaledDelta); });
     }
     list.running = false;
     if (static_cast<int>(list.items.size()) != list.live) {

@@ -42,6 +42,7 @@
 
 #include "runtime/render/Material.h"
 #include "runtime/kernel/Math.h"
+#include "runtime/kernel/StringHash.h"
 
 namespace rt {
 
@@ -122,17 +123,13 @@ public:
     std::shared_ptr<Texture2D> texture();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     std::string name_;
     std::string textureName_;
     int texW_;
     int texH_;
     float ppu_;
     std::vector<SpriteDefinition> defs_;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> byName_;
+    StringMap<int> byName_;
     std::shared_ptr<Material> material_;
     std::shared_ptr<Texture2D> texture_;
 };

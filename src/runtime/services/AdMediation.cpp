@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
 
 namespace rt {
@@ -20,9 +21,9 @@ std::optional<AdShowOutcome> ParseOutcome(const std::string& word) {
     return std::nullopt;
 }
 
-std::shared_ptr<AdMediationService>& Installed() {
-    static std::shared_ptr<AdMediationService> service = std::make_shared<AdMediationStandIn>();
-    return service;
+ServiceSlot<AdMediationService, AdMediationStandIn>& Slot() {
+    static ServiceSlot<AdMediationService, AdMediationStandIn> slot;
+    return slot;
 }
 
 }  // namespace
@@ -351,18 +352,14 @@ int AdMediationStandIn::ShowCount(AdFormat format) const { return F(format).show
 
 // --- accessor ---------------------------------------------------------------------------------
 
-AdMediationService& AdMediation::Service() { return *Installed(); }
+AdMediationService& AdMediation::Service() { return Slot().service(); }
 
-void AdMediation::SetService(std::shared_ptr<AdMediationService> service) {
-    Installed() = service ? std::move(service) : std::make_shared<AdMediationStandIn>();
-}
+void AdMediation::SetService(std::shared_ptr<AdMediationService> service) { Slot().Install(std::move(service)); }
 
-AdMediationStandIn* AdMediation::StandIn() { return dynamic_cast<AdMediationStandIn*>(Installed().get()); }
+AdMediationStandIn* AdMediation::StandIn() { return Slot().standIn(); }
 
-void AdMediation::Configure(const nlohmann::json& settings) {
-    if (auto* s = StandIn()) s->Configure(settings);
-}
+void AdMediation::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 
-void AdMediation::Reset() { Installed() = std::make_shared<AdMediationStandIn>(); }
+void AdMediation::Reset() { Slot().Reset(); }
 
 }  // namespace rt

@@ -3,15 +3,16 @@
 #include <filesystem>
 #include <utility>
 
+#include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 
 namespace rt {
 namespace {
 
-std::shared_ptr<AnalyticsService>& Installed() {
-    static std::shared_ptr<AnalyticsService> service = std::make_shared<AnalyticsRecorder>();
-    return service;
+ServiceSlot<AnalyticsService, AnalyticsRecorder>& Slot() {
+    static ServiceSlot<AnalyticsService, AnalyticsRecorder> slot;
+    return slot;
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -92,14 +93,10 @@ void AnalyticsSink::LogEvent(const std::string& name, std::vector<AnalyticsParam
     Service().LogEvent(AnalyticsEvent{name, std::move(parameters)});
 }
 
-AnalyticsService& AnalyticsSink::Service() { return *Installed(); }
-void AnalyticsSink::SetService(std::shared_ptr<AnalyticsService> service) {
-    Installed() = service ? std::move(service) : std::make_shared<AnalyticsRecorder>();
-}
-AnalyticsRecorder* AnalyticsSink::Recorder() { return dynamic_cast<AnalyticsRecorder*>(Installed().get()); }
-void AnalyticsSink::Configure(const nlohmann::json& settings) {
-    if (auto* r = Recorder()) r->Configure(settings);
-}
-void AnalyticsSink::Reset() { Installed() = std::make_shared<AnalyticsRecorder>(); }
+AnalyticsService& AnalyticsSink::Service() { return Slot().service(); }
+void AnalyticsSink::SetService(std::shared_ptr<AnalyticsService> service) { Slot().Install(std::move(service)); }
+AnalyticsRecorder* AnalyticsSink::Recorder() { return Slot().standIn(); }
+void AnalyticsSink::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
+void AnalyticsSink::Reset() { Slot().Reset(); }
 
 }  // namespace rt

@@ -2,14 +2,15 @@
 
 #include <utility>
 
+#include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
 
 namespace rt {
 namespace {
 
-std::shared_ptr<AppOpenAdsService>& Installed() {
-    static std::shared_ptr<AppOpenAdsService> service = std::make_shared<AppOpenAdsStandIn>();
-    return service;
+ServiceSlot<AppOpenAdsService, AppOpenAdsStandIn>& Slot() {
+    static ServiceSlot<AppOpenAdsService, AppOpenAdsStandIn> slot;
+    return slot;
 }
 
 }  // namespace
@@ -153,14 +154,10 @@ void AppOpenAdsStandIn::SetPaidValue(std::string currency, int64_t micros) {
     micros_ = micros;
 }
 
-AppOpenAdsService& AppOpenAds::Service() { return *Installed(); }
-void AppOpenAds::SetService(std::shared_ptr<AppOpenAdsService> service) {
-    Installed() = service ? std::move(service) : std::make_shared<AppOpenAdsStandIn>();
-}
-AppOpenAdsStandIn* AppOpenAds::StandIn() { return dynamic_cast<AppOpenAdsStandIn*>(Installed().get()); }
-void AppOpenAds::Configure(const nlohmann::json& settings) {
-    if (auto* s = StandIn()) s->Configure(settings);
-}
-void AppOpenAds::Reset() { Installed() = std::make_shared<AppOpenAdsStandIn>(); }
+AppOpenAdsService& AppOpenAds::Service() { return Slot().service(); }
+void AppOpenAds::SetService(std::shared_ptr<AppOpenAdsService> service) { Slot().Install(std::move(service)); }
+AppOpenAdsStandIn* AppOpenAds::StandIn() { return Slot().standIn(); }
+void AppOpenAds::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
+void AppOpenAds::Reset() { Slot().Reset(); }
 
 }  // namespace rt

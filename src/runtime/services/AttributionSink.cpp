@@ -1,13 +1,14 @@
 #include "runtime/services/AttributionSink.h"
 
+#include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
 
 namespace rt {
 namespace {
 
-std::shared_ptr<AttributionService>& Installed() {
-    static std::shared_ptr<AttributionService> service = std::make_shared<AttributionRecorder>();
-    return service;
+ServiceSlot<AttributionService, AttributionRecorder>& Slot() {
+    static ServiceSlot<AttributionService, AttributionRecorder> slot;
+    return slot;
 }
 
 }  // namespace
@@ -33,14 +34,10 @@ void AttributionSink::Start(const std::string& appId) { Service().Start(appId); 
 void AttributionSink::TrackEvent(const std::string& name, std::vector<std::pair<std::string, std::string>> parameters) {
     Service().TrackEvent(AttributionEvent{name, std::move(parameters)});
 }
-AttributionService& AttributionSink::Service() { return *Installed(); }
-void AttributionSink::SetService(std::shared_ptr<AttributionService> service) {
-    Installed() = service ? std::move(service) : std::make_shared<AttributionRecorder>();
-}
-AttributionRecorder* AttributionSink::Recorder() { return dynamic_cast<AttributionRecorder*>(Installed().get()); }
-void AttributionSink::Configure(const nlohmann::json& settings) {
-    if (auto* r = Recorder()) r->Configure(settings);
-}
-void AttributionSink::Reset() { Installed() = std::make_shared<AttributionRecorder>(); }
+AttributionService& AttributionSink::Service() { return Slot().service(); }
+void AttributionSink::SetService(std::shared_ptr<AttributionService> service) { Slot().Install(std::move(service)); }
+AttributionRecorder* AttributionSink::Recorder() { return Slot().standIn(); }
+void AttributionSink::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
+void AttributionSink::Reset() { Slot().Reset(); }
 
 }  // namespace rt

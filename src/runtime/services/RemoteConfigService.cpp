@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/ServiceEvent.h"
@@ -18,9 +19,9 @@ constexpr const char* kStatusNames[] = {"Available",
                                         "UnavailableUpdating",
                                         "UnavailableOther"};
 
-std::shared_ptr<RemoteConfigProvider>& Installed() {
-    static std::shared_ptr<RemoteConfigProvider> service = std::make_shared<RemoteConfigStandIn>();
-    return service;
+ServiceSlot<RemoteConfigProvider, RemoteConfigStandIn>& Slot() {
+    static ServiceSlot<RemoteConfigProvider, RemoteConfigStandIn> slot;
+    return slot;
 }
 
 std::string AsText(const nlohmann::ordered_json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -121,14 +122,12 @@ std::string RemoteConfigStandIn::GetString(const std::string& key) const {
     return {};
 }
 
-RemoteConfigProvider& RemoteConfigService::Service() { return *Installed(); }
+RemoteConfigProvider& RemoteConfigService::Service() { return Slot().service(); }
 void RemoteConfigService::SetService(std::shared_ptr<RemoteConfigProvider> service) {
-    Installed() = service ? std::move(service) : std::make_shared<RemoteConfigStandIn>();
+    Slot().Install(std::move(service));
 }
-RemoteConfigStandIn* RemoteConfigService::StandIn() { return dynamic_cast<RemoteConfigStandIn*>(Installed().get()); }
-void RemoteConfigService::Configure(const nlohmann::json& settings) {
-    if (auto* s = StandIn()) s->Configure(settings);
-}
-void RemoteConfigService::Reset() { Installed() = std::make_shared<RemoteConfigStandIn>(); }
+RemoteConfigStandIn* RemoteConfigService::StandIn() { return Slot().standIn(); }
+void RemoteConfigService::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
+void RemoteConfigService::Reset() { Slot().Reset(); }
 
 }  // namespace rt

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
 

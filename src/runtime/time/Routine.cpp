@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/time/Time.h"
@@ -147,14 +148,7 @@ void NotifyWaiters(RoutineShared* sh, bool inlineResume) {
 }
 
 void LogError(const std::string& name, std::exception_ptr error) {
-    const std::string who = name.empty() ? std::string("(unnamed)") : name;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        Log::Error("Exception in routine " + who + ": " + e.what());
-    } catch (...) {
-        Log::Error("Exception in routine " + who);
-    }
+    LogException("routine " + (name.empty() ? std::string("(unnamed)") : name), std::move(error));
 }
 
 // After a step: ends the routine when it finished or was asked to stop during the step.

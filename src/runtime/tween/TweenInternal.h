@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/kernel/StringHash.h"
 #include "runtime/tween/Spline.h"
 #include "runtime/tween/Tween.h"
 
@@ -128,10 +129,7 @@ private:
     uint32_t size_ = 0;
 };
 
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+using TextHash = StringHash;
 
 // An entry of the update list: the slot and, for the update loop, its record.
 struct Active {
