@@ -5,6 +5,7 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/render/DrawList.h"
+#include "runtime/render/RendererTicker.h"
 #include "runtime/render/Screen.h"
 #include "runtime/time/Time.h"
 
@@ -25,6 +26,8 @@ void EnsureHooks() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Drawing comes last in the Render phase: trails record this frame's points first.
+    RendererTicker::EnsureHooked();
     Engine::AddPersistentHook(Phase::Render, [] {
         Backend* b = Installed().get();
         if (!b || !b->wantsDrawList()) return;

@@ -26,6 +26,15 @@
 #include "runtime/backends/sdl_media/SdlMedia.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitised builds: the display and font libraries SDL loads keep allocations for the life of
+// the process, which the leak checker would report at every exit of a windowed run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libfontconfig\nleak:libfreetype\n"
+           "leak:libGLX\nleak:libEGL\nleak:libgallium\nleak:dri\n";
+}
+#endif
+
 namespace rt::sdl {
 
 namespace {
@@ -618,5 +627,6 @@ float SdlBackend::scale() const {
 int SdlBackend::cachedTexts() const { return impl_ ? static_cast<int>(impl_->texts.size()) : 0; }
 int SdlBackend::drawCalls() const { return impl_ ? impl_->drawCalls : 0; }
 bool SdlBackend::paused() const { return impl_ && impl_->paused; }
+unsigned SdlBackend::windowId() const { return impl_ && impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 
 }  // namespace rt::sdl

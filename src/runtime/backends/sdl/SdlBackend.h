@@ -65,6 +65,8 @@ public:
     // Draw calls of the last frame (meshes and texts).
     int drawCalls() const;
     bool paused() const;
+    // The SDL window's id (for events made up by tests).
+    unsigned windowId() const;
 
     struct Impl;
 
