@@ -132,6 +132,7 @@ struct SdlBackend::Impl {
     void Render(const DrawList& list);
     void DrawLabel(const DrawList& list, const rt::DrawText& t);
     void Flush(SDL_Texture* texture);
+    bool DrawQuad(const DrawList& list, const DrawItem& it, SDL_Texture* texture);
     void SetClip(bool clipped, const Rect& clip);
     void Prune();
 };
@@ -452,6 +453,9 @@ void SdlBackend::Impl::Render(const DrawList& list) {
                 break;
             }
             case DrawItem::Kind::Mesh: {
+                // An upright one-colour quad (most sprites and images) is a plain copy: much
+                // cheaper than triangles for the software renderer.
+                if (batchIndices.empty() && DrawQuad(list, it, tex)) break;
                 const int base = static_cast<int>(batch.size());
                 for (uint32_t k = 0; k < it.vertexCount; ++k) {
                     const DrawVertex& v = list.vertices[it.firstVertex + k];
@@ -472,6 +476,64 @@ void SdlBackend::Impl::Render(const DrawList& list) {
     Flush(current);
     SDL_RenderSetClipRect(renderer, nullptr);
     if (frame % 60 == 0) Prune();
+}
+
+bool SdlBackend::Impl::DrawQuad(const DrawList& list, const DrawItem& it, SDL_Texture* texture) {
+    if (it.vertexCount != 4 || it.indexCount != 6) return false;
+    const DrawVertex* v = &list.vertices[it.firstVertex];
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+        if (!(v[k].color == v[0].color)) return false;
+        x0 = std::min(x0, v[k].position.x), x1 = std::max(x1, v[k].position.x);
+        y0 = std::min(y0, v[k].position.y), y1 = std::max(y1, v[k].position.y);
+    }
+    // Upright: every corner on the box's edges, u following x and v following y alone.
+    float uAtX0 = 0, uAtX1 = 0, vAtY0 = 0, vAtY1 = 0;
+    int seen = 0;
+    for (int k = 0; k < 4; ++k) {
+        const bool left = v[k].position.x == x0, right = v[k].position.x == x1;
+        const bool bottom = v[k].position.y == y0, top = v[k].position.y == y1;
+        if (!(left || right) || !(bottom || top) || (left && right) || (bottom && top)) return false;
+        const int corner = (right ? 1 : 0) | (top ? 2 : 0);
+        if (seen & (1 << corner)) return false;
+        seen |= 1 << corner;
+        float& u = left ? uAtX0 : uAtX1;
+        float& w = bottom ? vAtY0 : vAtY1;
+        u = v[k].uv.x;
+        w = v[k].uv.y;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const bool left = v[k].position.x == x0, bottom = v[k].position.y == y0;
+        if (v[k].uv.x != (left ? uAtX0 : uAtX1) || v[k].uv.y != (bottom ? vAtY0 : vAtY1)) return false;
+    }
+    const float sh = static_cast<float>(list.screenHeight);
+    const SDL_FRect dst{x0, sh - y1, x1 - x0, y1 - y0};
+    const SDL_Color c = ToSdl(v[0].color);
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &dst);
+        ++drawCalls;
+        return true;
+    }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    const float u0 = std::min(uAtX0, uAtX1), u1 = std::max(uAtX0, uAtX1);
+    const float w0 = std::min(vAtY0, vAtY1), w1 = std::max(vAtY0, vAtY1);
+    const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
+    // Texture v runs up from the bottom row; SDL's rows run down from the top.
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * ftw)), static_cast<int>(std::lround((1 - w1) * fth)),
+                       static_cast<int>(std::lround((u1 - u0) * ftw)), static_cast<int>(std::lround((w1 - w0) * fth))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    int flip = SDL_FLIP_NONE;
+    if (uAtX0 > uAtX1) flip |= SDL_FLIP_HORIZONTAL;
+    if (vAtY0 > vAtY1) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyExF(renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++drawCalls;
+    return true;
 }
 
 void SdlBackend::Impl::Prune() {
@@ -627,6 +689,7 @@ float SdlBackend::scale() const {
 int SdlBackend::cachedTexts() const { return impl_ ? static_cast<int>(impl_->texts.size()) : 0; }
 int SdlBackend::drawCalls() const { return impl_ ? impl_->drawCalls : 0; }
 bool SdlBackend::paused() const { return impl_ && impl_->paused; }
+void* SdlBackend::nativeRenderer() const { return impl_ ? impl_->renderer : nullptr; }
 unsigned SdlBackend::windowId() const { return impl_ && impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 
 }  // namespace rt::sdl

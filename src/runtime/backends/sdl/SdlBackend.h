@@ -67,6 +67,8 @@ public:
     bool paused() const;
     // The SDL window's id (for events made up by tests).
     unsigned windowId() const;
+    // The SDL_Renderer drawing the window (for a benchmark's bare-SDL baseline).
+    void* nativeRenderer() const;
 
     struct Impl;
 
