@@ -16,6 +16,9 @@
 #include "runtime/render/Camera.h"
 #include "runtime/render/DrawList.h"
 #include "runtime/render/GuiDrawer.h"
+#include "runtime/render/MeshFilter.h"
+#include "runtime/render/MeshRenderer.h"
+#include "runtime/render/Texture2D.h"
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/render/Screen.h"
 #include "runtime/render/Sprite.h"
@@ -185,6 +188,30 @@ TEST_F(DrawListTest, AMovedCameraAndASmallerViewMoveAndScaleTheDrawing) {
     ExpectRect(l.BoxOf(*items[0]), {360 - half, 640 - half, 2 * half, 2 * half});
 }
 
+TEST_F(DrawListTest, CodeBuiltMeshesKeepTheirTrianglesAndTakeTheMaterialsColourAndTexture) {
+    MakeCamera("Cam", 0);
+    auto go = GameObject::Create("Mesh");
+    auto mesh = Mesh::Create("tri");
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh->SetColors({{1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}});
+    mesh->SetTriangles({0, 2, 1});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    auto mr = go->AddComponent<MeshRenderer>();
+    auto mat = Material::Create("M");
+    mat->SetColor({0.5f, 0.5f, 0.5f, 1});
+    auto tex = Texture2D::Create(4, 4);
+    mat->SetMainTexture(tex);
+    mr->SetSharedMaterial(mat);
+    const DrawList& l = Frame();
+    auto items = l.ItemsOf(go->GetInstanceID());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->texture, tex);
+    ASSERT_EQ(items[0]->indexCount, 3u);
+    EXPECT_EQ(l.indices[items[0]->firstIndex + 1], 2u);
+    EXPECT_EQ(l.vertices[items[0]->firstVertex + 1].color, (Color{0.5f, 0, 0, 1}));
+    EXPECT_EQ(l.vertices[items[0]->firstVertex + 2].position, (Vec2{360, 640 + kPx}));
+}
+
 TEST_F(DrawListTest, TextMeshIsAnchoredAtItsOriginWithItsPixelSize) {
     MakeCamera("Cam", 0);
     auto go = GameObject::Create("Label");
@@ -284,7 +311,14 @@ TEST_F(DrawCanvasTest, SlicedImagesKeepTheirBordersAndFilledOnesShowTheirFractio
     bar->SetImageType(Image::Type::Filled);
     bar->SetFillMethod(Image::FillMethod::Horizontal);
     bar->SetFillAmount(0.25f);
+    auto round = Panel("Radial", canvas_, {0, 300}, {200, 100});
+    auto dial = round->gameObject().AddComponent<Image>();
+    dial->SetImageType(Image::Type::Filled);
+    dial->SetFillAmount(0.5f);  // Radial360 from the bottom, clockwise: the left half
     const DrawList& l = Frame();
+    auto r = l.ItemsOf(round->gameObject().GetInstanceID());
+    ASSERT_EQ(r.size(), 1u);
+    ExpectRect(l.BoxOf(*r[0]), {360 - 100, 640 + 300 - 50, 100, 100}, 0.05f);
     auto s = l.ItemsOf(sliced->gameObject().GetInstanceID());
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0]->indexCount, 9u * 6u);

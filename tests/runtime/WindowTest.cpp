@@ -151,6 +151,32 @@ TEST_F(WindowBackendTest, MouseButtonIsTouchZeroThroughItsPhasesAtVirtualPixels)
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(WindowBackendTest, RealTouchesAreTouchesFromOneAndTheirMadeUpMouseIsDropped) {
+    OpenWindow();
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 77;
+    f.tfinger.x = 0.25f;
+    f.tfinger.y = 0.75f;
+    SDL_PushEvent(&f);
+    SDL_Event m{};  // what SDL makes of the same touch for mouse-only programs
+    m.type = SDL_MOUSEBUTTONDOWN;
+    m.button.which = SDL_TOUCH_MOUSEID;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.windowID = window_->windowId();
+    SDL_PushEvent(&m);
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 180, 2);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, 320, 2);
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
 TEST_F(WindowBackendTest, WheelEscapeAndBackAreReadAsScrollAndTheBackKey) {
     OpenWindow();
     SDL_Event wheel{};

@@ -356,7 +356,8 @@ void DrawImage(Pass& pass, Image& img, const Mat4& m, Color color) {
         // Radial fills: a fan from the centre, starting at the origin side, sweeping the amount.
         const float f = img.fillAmount();
         const int steps = std::max(1, static_cast<int>(std::ceil(48 * f)));
-        const float start = 1.5708f * static_cast<float>(3 - img.fillOrigin()) + 3.14159f;  // bottom, right, top, left
+        // Origins 0..3: bottom, right, top, left.
+        const float start = -1.5708f + 1.5708f * static_cast<float>(std::clamp(img.fillOrigin(), 0, 3));
         const float dir = img.fillClockwise() ? -1.f : 1.f;
         const Vec2 c = r.center();
         auto at = [&](float a) {
