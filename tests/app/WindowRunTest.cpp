@@ -25,6 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// SDL's software renderer, presenting without OpenGL: the same pictures on every machine, and no
+// graphics driver loaded (sanitised builds would report the allocations it keeps at exit).
+constexpr const char* kSoftware = "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ";
+
 class WindowRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +46,7 @@ protected:
     // their servers from different numbers so that they do not race for one.
     static app_test::BinaryRun RunOnVirtualDisplay(const std::string& args) {
         const int base = 100 + static_cast<int>(::getpid() % 800);
-        return app_test::RunGameBinary(args, "xvfb-run -a -n " + std::to_string(base) +
+        return app_test::RunGameBinary(args, std::string(kSoftware) + "xvfb-run -a -n " + std::to_string(base) +
                                                  " -s '-screen 0 1280x1024x24 -nolisten tcp' ");
     }
     fs::path dir_;
@@ -96,6 +100,8 @@ protected:
 
 TEST_F(WindowRun, ClosingTheWindowRunsTheQuitHandlersAndTheStoreKeepsTheSave) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     rt::Log::SetStderr(false);
     // Beside the game's own start-up: a quit writer, then the window's close button.
     static int lastFrame = 0;
@@ -124,7 +130,7 @@ TEST_F(WindowRun, ClosingTheWindowRunsTheQuitHandlersAndTheStoreKeepsTheSave) {
     ASSERT_TRUE(rt::Store::OpenFile(options.storePath));
     EXPECT_EQ(rt::Store::GetString("test.quit", ""), "handled");
     rt::Store::Close();
-    unsetenv("SDL_VIDEODRIVER");
+    for (const char* v : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) unsetenv(v);
 }
 
 }  // namespace

@@ -576,6 +576,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     };
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game keeps its own SIGINT and SIGTERM
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer presents its own pixels; without this SDL would bring up OpenGL
+    // just to show them.
+    if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
     auto impl = std::make_unique<Impl>();
     impl->options = options;
