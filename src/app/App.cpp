@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "runtime/backends/headless/HeadlessBackend.h"
+#include "runtime/backends/sdl/SdlBackend.h"
+#include "runtime/kernel/Backend.h"
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
@@ -70,6 +74,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     app.add_option("--step", out.step, "Fixed time step in seconds (headless)")->check(kFinite)->check(CLI::PositiveNumber);
     app.add_flag("--tester", out.tester, "Tester mode: sets the tester bit of the stored flag word");
     app.add_flag("--debug-log", out.debugLog, "Keep the game's log on");
+    app.add_option("--screenshot", out.screenshotPath,
+                   "After --frames N frames (default 30), write the window's picture to this PNG file and quit");
     std::string screen;
     float dpi = 0;
     auto* screenOption =
@@ -126,16 +132,35 @@ int RunGame(const AppOptions& options) {
     if (options.tester) FirstScene::EnableTesterMode();
     rt::ServiceStandIns::ConfigureFromResources();
 
-    bool fixedStep = options.headless;
+    // The backend: a window whenever a display is present, unless asked to run headless.
+    const rt::ScreenFacts screen{rt::Screen::width(), rt::Screen::height(), rt::Screen::dpi()};
+    std::unique_ptr<rt::Backend> backend;
     if (!options.headless) {
-        // No window backend is built into this binary yet: run the loop on the wall clock.
-        rt::Log::Info("No window backend in this build; running without a window.");
+        if (rt::sdl::SdlBackend::DisplayPresent()) {
+            rt::sdl::SdlBackend::Options window;
+            window.screen = screen;
+            window.unattended = !options.screenshotPath.empty();
+            std::string why;
+            backend = rt::sdl::SdlBackend::Open(window, &why);
+            if (!backend) std::fprintf(stderr, "The window cannot be opened (%s); running headless.\n", why.c_str());
+        } else {
+            std::fputs("No display found; running headless.\n", stderr);
+        }
     }
-    if (fixedStep) {
-        rt::Time::SetClock(std::make_unique<rt::FixedStepClock>(options.step));
-    } else {
-        rt::Time::SetClock(std::make_unique<rt::WallClock>());
+    const bool windowed = backend != nullptr;
+    if (!backend) {
+        rt::HeadlessBackend::Options headless;
+        headless.screen = screen;
+        headless.step = options.step;
+        backend = std::make_unique<rt::HeadlessBackend>(headless);
     }
+    rt::Backend::Install(std::move(backend));
+    // A window runs at the frame rate on the wall clock; a run that fell back to headless keeps
+    // that pace too (a player's machine without a display should not spin), while --headless
+    // runs its fixed steps as fast as it can.
+    const bool paced = !options.headless;
+    int frames = options.frames;
+    if (!options.screenshotPath.empty() && frames < 0) frames = 30;
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -146,14 +171,24 @@ int RunGame(const AppOptions& options) {
 
     int run = 0;
     auto frameStart = std::chrono::steady_clock::now();
-    while ((options.frames < 0 || run < options.frames) && !rt::Engine::quitRequested() && !g_interrupted) {
+    while ((frames < 0 || run < frames) && !rt::Engine::quitRequested() && !g_interrupted) {
         rt::Engine::Step();
         ++run;
-        if (!fixedStep) {
+        if (paced) {
             int fps = rt::Time::targetFrameRate() > 0 ? rt::Time::targetFrameRate() : 60;
             auto next = frameStart + std::chrono::microseconds(1000000 / fps);
             std::this_thread::sleep_until(next);
             frameStart = next;
+        }
+    }
+
+    int code = 0;
+    if (!options.screenshotPath.empty()) {
+        if (!windowed) {
+            std::fprintf(stderr, "No window to take a screenshot of; %s not written.\n", options.screenshotPath.c_str());
+            code = 1;
+        } else if (!rt::Backend::Current()->SaveScreenshot(options.screenshotPath)) {
+            code = 1;
         }
     }
 
@@ -171,7 +206,7 @@ int RunGame(const AppOptions& options) {
         rt::Log::Error("The last save failed; the progress since the last completed save is lost.");
         return 1;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace plk

@@ -14,6 +14,7 @@ struct AppOptions {
     bool memoryStore = false;
     bool tester = false;    // sets the tester bit of the stored flag word before start
     bool debugLog = false;  // keeps the game's log on
+    std::string screenshotPath;  // after the frames, the window's picture goes here (PNG)
 };
 
 // Parses the command line. Returns false (after printing help or an error) when the program

@@ -13,6 +13,10 @@ std::optional<GUISceneFader::Veil> GUISceneFader::CurrentVeil() const {
     return v;
 }
 
+void GUISceneFader::OnGUI(rt::GuiPainter& painter) {
+    if (auto veil = CurrentVeil()) painter.DrawTexture(veil->rect, background_, veil->color);
+}
+
 void GUISceneFader::Start() {
     background_ = VHCommon::VHTool::CreateDummyTexture(32, 32, rt::Color::Black());
 }

@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "runtime/kernel/Math.h"
+#include "runtime/render/GuiDrawer.h"
 #include "runtime/render/Texture2D.h"
 #include "util/SingletonComponent.h"
 
-class GUISceneFader : public SingletonComponent<GUISceneFader> {
+class GUISceneFader : public SingletonComponent<GUISceneFader>, public rt::GuiDrawer {
     RT_COMPONENT(GUISceneFader, SingletonComponent<GUISceneFader>, "GUISceneFader")
 public:
     rt::Color fadeColor{0, 0, 0, 0.3f};
@@ -25,6 +26,10 @@ public:
     std::optional<Veil> CurrentVeil() const;
     // The 32 x 32 opaque black background of the veil; built when the fader starts.
     const std::shared_ptr<rt::Texture2D>& background() const { return background_; }
+
+    // The GUI pass: the veil over the whole screen.
+    int guiDepth() const override { return -1000; }
+    void OnGUI(rt::GuiPainter& painter) override;
 
     // Tweens the fade colour to transparent black over `sec` seconds.
     static void FadeIn(float sec);

@@ -4,6 +4,7 @@
 
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/TextMesh.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Time.h"
 #include "ui/GlimUICamera.h"
@@ -56,6 +57,13 @@ rt::Ref<rt::GameObject> BuildPlaceholderScreen(const rt::Ref<rt::GameObject>& ro
     cam->AddComponent<GlimUICamera>();
     auto curtain = rt::GameObject::Create("curtain", member);
     curtain->AddComponent<rt::BoxCollider>();
+    // Until the screen has its own layout, a player sees which screen is up.
+    auto label = rt::GameObject::Create("label", member);
+    auto text = label->AddComponent<rt::TextMesh>(name);
+    text->SetAnchor(rt::TextAnchor::MiddleCenter);
+    text->SetAlignment(rt::TextAlignment::Center);
+    text->SetCharacterSize(0.4f);
+    text->SetColor({0.85f, 0.9f, 1.0f, 1.0f});
     member->AddComponent<PlaceholderSceneHandler>();
     return member;
 }

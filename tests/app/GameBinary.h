@@ -13,9 +13,10 @@ struct BinaryRun {
     std::string output;  // standard output and standard error together
 };
 
-inline BinaryRun RunGameBinary(const std::string& args) {
+// `prefix` runs before the binary on the shell's command line (an environment or a wrapper).
+inline BinaryRun RunGameBinary(const std::string& args, const std::string& prefix = {}) {
     BinaryRun r;
-    std::string cmd = std::string(PLK_GAME_BINARY) + " " + args + " 2>&1";
+    std::string cmd = prefix + std::string(PLK_GAME_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "runtime/render/MeshFilter.h"
+#include "runtime/render/Sprite.h"
+#include "runtime/render/Texture2D.h"
 #include "runtime/store/Resources.h"
 #include "runtime/render/SpriteCollection.h"
 #include "runtime/render/SpriteRenderer.h"
@@ -106,6 +109,30 @@ TEST_F(RenderSpriteTest, TrimmedImageSitsInsideItsFullImageByThePivot) {
     ExpectVec(d->untrimmedBoundsData[1], {0.64f, 0.48f, 0});
     ExpectVec(d->boundsData[0], {0, 0.24f, 0});
     ExpectVec(d->pixelSize(), {64, 48});
+}
+
+TEST_F(RenderSpriteTest, SliceBordersAndTheAtlasPictureComeFromTheJson) {
+    const auto json = nlohmann::ordered_json::parse(R"({
+        "texture": {"name": "Panels", "width": 64, "height": 64},
+        "sprites": [
+            {"name": "panel", "rect": [0, 0, 32, 32], "border": [4, 5, 6, 7]},
+            {"name": "plain", "rect": [32, 0, 32, 32]},
+            {"name": "bad", "rect": [0, 32, 32, 32], "border": [1, -2, 3, 4]}
+        ]})");
+    LogCapture log;
+    auto c = SpriteCollection::FromJson(json, "Panels");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->FindDefinition("panel")->border, (std::array<float, 4>{4, 5, 6, 7}));
+    EXPECT_EQ(c->FindDefinition("plain")->border, (std::array<float, 4>{}));
+    EXPECT_EQ(c->FindDefinition("bad")->border, (std::array<float, 4>{}));
+    EXPECT_TRUE(log.Contains("Sprite collection Panels, sprite 2: border ignored"));
+    EXPECT_EQ(Sprite::FromCollection(c, "panel")->border(), (std::array<float, 4>{4, 5, 6, 7}));
+    // The picture: beside the atlas by its texture name, unless the JSON names another.
+    EXPECT_EQ(c->texture()->imageResource(), "sprites/Panels.png");
+    auto named = SpriteCollection::FromJson(
+        nlohmann::ordered_json::parse(R"({"texture": {"width": 8, "height": 8, "image": "art/p.png"}})"), "N");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->texture()->imageResource(), "art/p.png");
 }
 
 TEST_F(RenderSpriteTest, BadAtlasEntriesAreSkippedAndMissingAtlasIsNone) {

@@ -3,6 +3,9 @@
 
 #include "SceneTestKit.h"
 #include "runtime/render/Screen.h"
+#include "runtime/backends/headless/HeadlessBackend.h"
+#include "runtime/kernel/Backend.h"
+#include "runtime/render/DrawList.h"
 #include "scene/GUISceneFader.h"
 #include "util/TaskManager.h"
 
@@ -68,6 +71,32 @@ TEST_F(TransitionTest, FaderThatNeverFadedDrawsBlackAtAThirdOverTheWholeScreen) 
     ASSERT_TRUE(fader->background());
     EXPECT_EQ(fader->background()->width(), 32);
     EXPECT_EQ(fader->background()->GetPixel(31, 31), rt::Color::Black());
+}
+
+TEST_F(TransitionTest, TheVeilIsDrawnLastInTheGuiPassAndNotAtAlphaZero) {
+    rt::HeadlessBackend::Options o;
+    o.record = true;
+    auto backend = std::make_unique<rt::HeadlessBackend>(o);
+    auto* recorder = backend.get();
+    rt::Backend::Install(std::move(backend));
+    auto go = rt::GameObject::Create("fader");
+    auto fader = go->AddComponent<GUISceneFader>();
+    fader->fadeColor = {0, 0, 0, 0.75f};
+    Frames(1);
+    const rt::DrawList& l = recorder->last();
+    ASSERT_FALSE(l.items.empty());
+    const rt::DrawItem& veil = l.items.back();
+    EXPECT_EQ(veil.objectId, go->GetInstanceID());
+    EXPECT_EQ(veil.texture, fader->background());
+    EXPECT_EQ(l.vertices[veil.firstVertex].color, (rt::Color{0, 0, 0, 0.75f}));
+    const rt::Rect box = l.BoxOf(veil);
+    EXPECT_LE(box.x, 0);
+    EXPECT_LE(box.y, 0);
+    EXPECT_GE(box.xMax(), static_cast<float>(rt::Screen::width()));
+    EXPECT_GE(box.yMax(), static_cast<float>(rt::Screen::height()));
+    fader->fadeColor.a = 0;
+    Frames(1);
+    EXPECT_TRUE(recorder->last().ItemsOf(go->GetInstanceID()).empty());
 }
 
 TEST_F(TransitionTest, CustomOpensTheSpotlightAfterAFifthOfASecond) {

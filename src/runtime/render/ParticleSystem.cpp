@@ -1,5 +1,6 @@
 #include "runtime/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,28 @@ Color MinMaxGradient::Evaluate(float t) const {
     return Color::Lerp(colorMin, colorMax, mathf::Clamp01(t));
 }
 
-ParticleSystem::~ParticleSystem() = default;
+namespace {
+// Never destroyed, like the camera list: components outliving static destruction still find it.
+std::vector<ParticleSystem*>& Listed() {
+    static auto* v = new std::vector<ParticleSystem*>;
+    return *v;
+}
+void Unlist(ParticleSystem* p) {
+    auto& v = Listed();
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    if (listed_) Unlist(this);
+}
+
+std::vector<Ref<ParticleSystem>> ParticleSystem::AllEnabled() {
+    std::vector<Ref<ParticleSystem>> out;
+    out.reserve(Listed().size());
+    for (ParticleSystem* p : Listed()) out.push_back(RefOf(p));
+    return out;
+}
 
 void ParticleSystem::SetDuration(float d) { duration_ = NonNegative(d); }
 void ParticleSystem::SetStartDelay(float d) { startDelay_ = NonNegative(d); }
@@ -167,11 +189,19 @@ void ParticleSystem::Tick(float scaledDelta, float unscaledDelta) {
 }
 
 void ParticleSystem::OnEnable() {
+    if (!listed_) {
+        Listed().push_back(this);
+        listed_ = true;
+    }
     RendererTicker::Add(*this, RendererTicker::Pass::Animate);
     if (playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
+    if (listed_) {
+        Unlist(this);
+        listed_ = false;
+    }
     RendererTicker::Remove(*this, RendererTicker::Pass::Animate);
     state_ = State::Stopped;
     cleared_ = true;

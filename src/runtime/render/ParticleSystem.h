@@ -93,6 +93,9 @@ public:
 
     void Tick(float scaledDelta, float unscaledDelta) override;
 
+    // Systems enabled on active objects, in the order they were enabled (for drawing).
+    static std::vector<Ref<ParticleSystem>> AllEnabled();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -119,6 +122,7 @@ private:
     float stopAt_ = -1;     // elapsed time emission was stopped, -1 while not
     bool cleared_ = false;  // particles removed
     float clearedAt_ = 0;   // nothing emitted before this counts
+    bool listed_ = false;
 };
 
 }  // namespace rt

@@ -79,6 +79,8 @@ void RendererTicker::Remove(Ticked& t, Pass p) {
     }
 }
 
+void RendererTicker::EnsureHooked() { EnsureHooks(); }
+
 int RendererTicker::count(Pass p) { return g_passes[static_cast<int>(p)].live; }
 
 void RendererTicker::Run(Pass p, float scaledDelta, float unscaledDelta) {

@@ -30,6 +30,9 @@ public:
     static void Remove(Ticked& t, Pass p);
     static bool Contains(const Ticked& t, Pass p) { return t.slot_[static_cast<int>(p)] >= 0; }
     static int count(Pass p);
+    // Registers the two hooks now (the drawing backend does, so that trails record before the
+    // frame is drawn in the same Render phase).
+    static void EnsureHooked();
     // One pass by hand (the hooks call these).
     static void Run(Pass p, float scaledDelta, float unscaledDelta);
 };

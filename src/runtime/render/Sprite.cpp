@@ -27,6 +27,7 @@ std::shared_ptr<Sprite> Sprite::FromCollection(const std::shared_ptr<SpriteColle
     if (d->turned()) std::swap(r.width, r.height);
     auto s = Create(collection->texture(), r, {0.5f, 0.5f}, collection->pixelsPerUnit());
     s->name_ = d->name;
+    s->border_ = d->border;
     return s;
 }
 

@@ -2,6 +2,7 @@
 // A sprite of the canvas: a region of a texture with a pivot and a pixel density.
 // Canvas images show sprites; their native size is the region in pixels scaled by
 // referencePixelsPerUnit / pixelsPerUnit (so 1 : 1 at the default 100).
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ public:
     Vec2 pivot() const { return pivot_; }                 // fraction of the rect
     Vec2 pivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
     float pixelsPerUnit() const { return ppu_; }
+    // Unstretched edges of a sliced image in pixels: left, bottom, right, top (none by default).
+    const std::array<float, 4>& border() const { return border_; }
+    void SetBorder(std::array<float, 4> b) { border_ = b; }
     // Local units: centre offset by the pivot, size = rect / pixelsPerUnit.
     Bounds bounds() const;
 
@@ -40,6 +44,7 @@ private:
     Rect rect_;
     Vec2 pivot_{0.5f, 0.5f};
     float ppu_ = 100;
+    std::array<float, 4> border_{};
 };
 
 }  // namespace rt

@@ -118,10 +118,12 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromJson(const nlohmann::ord
     if (auto it = j.find("name"); it != j.end() && it->is_string()) shown = it->get<std::string>();
     int w = 0, h = 0;
     std::string texName = shown;
+    std::string image;
     if (auto t = j.find("texture"); t != j.end() && t->is_object()) {
         if (auto v = t->find("width"); v != t->end() && v->is_number_integer()) w = v->get<int>();
         if (auto v = t->find("height"); v != t->end() && v->is_number_integer()) h = v->get<int>();
         if (auto v = t->find("name"); v != t->end() && v->is_string()) texName = v->get<std::string>();
+        if (auto v = t->find("image"); v != t->end() && v->is_string()) image = v->get<std::string>();
     }
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
         Log::Error("Sprite collection " + name + " has no valid texture size");
@@ -131,6 +133,7 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromJson(const nlohmann::ord
     if (auto v = j.find("pixelsPerUnit"); v != j.end() && v->is_number()) ppu = v->get<float>();
     auto c = std::make_shared<SpriteCollection>(shown, w, h, ppu);
     c->textureName_ = texName;
+    c->image_ = image.empty() ? "sprites/" + texName + ".png" : image;
 
     auto sprites = j.find("sprites");
     if (sprites == j.end() || !sprites->is_array()) return c;
@@ -167,7 +170,19 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromJson(const nlohmann::ord
                 Log::Warning(where + ": trim ignored");
             }
         }
-        c->Add(SpriteDefinition::Make(s["name"].get<std::string>(), l));
+        SpriteDefinition def = SpriteDefinition::Make(s["name"].get<std::string>(), l);
+        if (auto b = s.find("border"); b != s.end()) {
+            bool ok = b->is_array() && b->size() == 4;
+            for (size_t k = 0; ok && k < 4; ++k) {
+                ok = (*b)[k].is_number() && (*b)[k].get<float>() >= 0;
+                if (ok) def.border[k] = (*b)[k].get<float>();
+            }
+            if (!ok) {
+                def.border = {};
+                Log::Warning(where + ": border ignored");
+            }
+        }
+        c->Add(std::move(def));
     }
     return c;
 }
@@ -213,6 +228,7 @@ std::shared_ptr<Texture2D> SpriteCollection::texture() {
     if (!texture_) {
         texture_ = Texture2D::Create(texW_, texH_);
         texture_->SetName(textureName_);
+        texture_->SetImageResource(image_.empty() ? "sprites/" + textureName_ + ".png" : image_);
         material_->SetMainTexture(texture_);
     }
     return texture_;

@@ -24,8 +24,12 @@
 //                                                   for a turned image the stored, turned box)
 //         "pivot": [0.5, 0.5],                     (fraction of the full image; default centre)
 //         "flipped": 0,                            (default 0)
-//         "trim": { "offset": [ox, oy], "size": [fw, fh] } }   (optional: where the trimmed image
-//     ] }                                                       sits inside the full image)
+//         "trim": { "offset": [ox, oy], "size": [fw, fh] },    (optional: where the trimmed image
+//                                                                sits inside the full image)
+//         "border": [left, bottom, right, top] }   (optional, pixels: the edges a sliced image
+//     ] }                                           keeps unstretched; default none)
+// The texture may name its picture: "texture": { ..., "image": "sprites/Other.png" }; by default
+// the drawing backend looks for "sprites/<texture name>.png" among the resources.
 // Entries with no name, a box outside the texture or an empty box are skipped with a warning; a
 // repeated name is kept but lookups by name find the first. Sprite ids are the positions in the
 // definition list.
@@ -61,6 +65,8 @@ struct SpriteDefinition {
     SpriteFlipMode flipped = SpriteFlipMode::None;
     Rect atlasRect;  // the stored box in atlas pixels
     int materialId = 0;
+    // Unstretched edges of a sliced image in pixels: left, bottom, right, top.
+    std::array<float, 4> border{};
 
     bool turned() const { return flipped != SpriteFlipMode::None; }
     // The full (untrimmed) image size in pixels.
@@ -96,6 +102,9 @@ public:
     const std::string& name() const { return name_; }
     const std::string& textureName() const { return textureName_; }
     void SetTextureName(std::string n) { textureName_ = std::move(n); }
+    // The resource holding the atlas picture ("sprites/<texture name>.png" unless the JSON names one).
+    const std::string& imageResource() const { return image_; }
+    void SetImageResource(std::string r) { image_ = std::move(r); }
     int textureWidth() const { return texW_; }
     int textureHeight() const { return texH_; }
     float pixelsPerUnit() const { return ppu_; }
@@ -125,6 +134,7 @@ public:
 private:
     std::string name_;
     std::string textureName_;
+    std::string image_;
     int texW_;
     int texH_;
     float ppu_;

@@ -41,6 +41,10 @@ public:
     bool mipChain() const { return mipChain_; }
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
+    // A resource whose picture a drawing backend shows instead of these pixels (an atlas PNG);
+    // empty for textures made in code. Used only when that resource exists.
+    const std::string& imageResource() const { return imageResource_; }
+    void SetImageResource(std::string r) { imageResource_ = std::move(r); }
     TextureWrapMode wrapMode() const { return wrap_; }
     void SetWrapMode(TextureWrapMode w) { wrap_ = w; }
     FilterMode filterMode() const { return filter_; }
@@ -83,6 +87,7 @@ private:
     TextureFormat format_;
     bool mipChain_;
     std::string name_;
+    std::string imageResource_;
     TextureWrapMode wrap_ = TextureWrapMode::Repeat;
     FilterMode filter_ = FilterMode::Bilinear;
     std::vector<Color32> pixels_;

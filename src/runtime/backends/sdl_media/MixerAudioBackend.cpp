@@ -21,7 +21,7 @@ float Unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f
 
 }  // namespace
 
-std::string SoundFileName(std::string_view clipName) { return "sounds/" + std::string(clipName) + ".wav"; }
+std::string SoundFileName(std::string_view clipName) { return "audio/" + std::string(clipName) + ".wav"; }
 
 int MixerVolume(float volume, float listenerVolume, bool mute) {
     if (mute) return 0;

@@ -29,7 +29,7 @@ struct Mix_Chunk;
 
 namespace rt::sdl {
 
-// "sounds/<clip>.wav": the resource a clip's sound is read from.
+// "audio/<clip>.wav": the resource a clip's sound is read from.
 std::string SoundFileName(std::string_view clipName);
 
 // Channel volume, 0..128 (MIX_MAX_VOLUME), for a source volume and the listener volume; each is

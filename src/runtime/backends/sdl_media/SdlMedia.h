@@ -12,7 +12,7 @@
 // Game behaviour does not depend on it: the audio sources keep deciding what plays and for how
 // long (the clip lengths of the manifest); the mixer only renders what they decide.
 //
-// Sound files: clip "<name>" sounds from the resource "sounds/<name>.wav" (any WAV the mixer reads;
+// Sound files: clip "<name>" sounds from the resource "audio/<name>.wav" (any WAV the mixer reads;
 // it is converted to the device format on load). A missing or unreadable file is logged once and
 // that clip stays silent.
 #include <functional>

@@ -10,8 +10,8 @@
 using namespace rt::sdl;
 
 TEST(SoundFileNameTest, ClipSoundsFromItsWavUnderSounds) {
-    EXPECT_EQ(SoundFileName("common_button"), "sounds/common_button.wav");
-    EXPECT_EQ(SoundFileName("background_sound"), "sounds/background_sound.wav");
+    EXPECT_EQ(SoundFileName("common_button"), "audio/common_button.wav");
+    EXPECT_EQ(SoundFileName("background_sound"), "audio/background_sound.wav");
 }
 
 struct VolumeCase {

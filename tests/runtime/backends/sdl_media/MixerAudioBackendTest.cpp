@@ -205,8 +205,8 @@ TEST_F(MixerTest, OneSourceHoldsAtMostItsOneShotLimit) {
 
 TEST_F(MixerTest, MissingSoundFileLogsOnceAndTheClipStaysSilent) {
     AudioClip ghost = AudioClip::Register("mx_no_file", 0.5f);
-    std::filesystem::create_directories(root_ / "sounds");
-    std::ofstream(root_ / "sounds" / "mx_bad.wav") << "not a wave";
+    std::filesystem::create_directories(root_ / "audio");
+    std::ofstream(root_ / "audio" / "mx_bad.wav") << "not a wave";
     AudioClip bad = AudioClip::Register("mx_bad", 0.5f);
     auto& mixer = InstallAudio();
     rt::LogCapture log;
@@ -217,9 +217,9 @@ TEST_F(MixerTest, MissingSoundFileLogsOnceAndTheClipStaysSilent) {
     v->PlayOneShot(bad);
     EXPECT_EQ(mixer.BusyChannels(), 0);
     EXPECT_TRUE(v->isPlaying()) << "the game still counts it as playing";
-    EXPECT_EQ(log.Count("Device audio: sounds/mx_no_file.wav is missing; mx_no_file stays silent"), 1);
+    EXPECT_EQ(log.Count("Device audio: audio/mx_no_file.wav is missing; mx_no_file stays silent"), 1);
     int unreadable = 0;
-    for (const auto& t : log.texts()) unreadable += t.find("sounds/mx_bad.wav cannot be read") != std::string::npos;
+    for (const auto& t : log.texts()) unreadable += t.find("audio/mx_bad.wav cannot be read") != std::string::npos;
     EXPECT_EQ(unreadable, 1);
 }
 
