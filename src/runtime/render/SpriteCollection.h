@@ -17,13 +17,17 @@
 //
 // The atlas resource is "sprites/<collection>.json":
 //   { "name": "Default",                       (optional; the file name otherwise)
-//     "texture": { "name": "Default", "width": 256, "height": 256 },
+//     "texture": { "name": "Default", "width": 256, "height": 256,
+//                  "file": "sprites/Default.png" },   (optional: the image's resource name;
+//                                                      "sprites/<texture name>.png" otherwise)
 //     "pixelsPerUnit": 100,                    (default 100)
 //     "sprites": [
 //       { "name": "white", "rect": [x, y, w, h],   (atlas pixels from the bottom-left corner;
 //                                                   for a turned image the stored, turned box)
 //         "pivot": [0.5, 0.5],                     (fraction of the full image; default centre)
 //         "flipped": 0,                            (default 0)
+//         "border": [l, b, r, t],                  (optional: nine-slice borders in pixels of
+//                                                   the upright image, left, bottom, right, top)
 //         "trim": { "offset": [ox, oy], "size": [fw, fh] } }   (optional: where the trimmed image
 //     ] }                                                       sits inside the full image)
 // Entries with no name, a box outside the texture or an empty box are skipped with a warning; a
@@ -59,6 +63,10 @@ struct SpriteDefinition {
     std::array<Vec3, 2> untrimmedBoundsData{};
     SpriteFlipMode flipped = SpriteFlipMode::None;
     Rect atlasRect;  // the stored box in atlas pixels
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the full image
+    // Nine-slice borders in pixels of the upright image: left, bottom, right, top (all 0 for a
+    // sprite that is not sliced).
+    std::array<float, 4> border{};
     int materialId = 0;
 
     bool turned() const { return flipped != SpriteFlipMode::None; }
@@ -74,6 +82,7 @@ struct SpriteDefinition {
         bool trimmed = false;
         Vec2 trimOffset;  // pixels: the trimmed image's bottom-left inside the full image
         Vec2 fullSize;    // pixels: the full image (when trimmed)
+        std::array<float, 4> border{};  // nine-slice borders in pixels: left, bottom, right, top
     };
     // A definition computed from an atlas box (the rules at the top of this file).
     static SpriteDefinition Make(std::string name, const Layout& layout);
@@ -95,6 +104,9 @@ public:
     const std::string& name() const { return name_; }
     const std::string& textureName() const { return textureName_; }
     void SetTextureName(std::string n) { textureName_ = std::move(n); }
+    // The resource name of the atlas image ("sprites/<texture name>.png" unless the atlas names
+    // another); a drawing backend loads the pixels from it.
+    const std::string& textureFile() const { return textureFile_; }
     int textureWidth() const { return texW_; }
     int textureHeight() const { return texH_; }
     float pixelsPerUnit() const { return ppu_; }
@@ -128,6 +140,7 @@ private:
     };
     std::string name_;
     std::string textureName_;
+    std::string textureFile_;
     int texW_;
     int texH_;
     float ppu_;

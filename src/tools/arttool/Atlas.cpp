@@ -135,6 +135,12 @@ bool WriteContactSheet(const std::vector<PackedAtlas>& atlases, const std::strin
         {"bbl_blue", "half_pink_ball"}, {"bbl_red", "hlaf_sky_ball"}, {"bbl_green", "bbl_morph"},
         {"bbl_orange", "bbl_plus"},     {"bbl_sky", "bbl_minus"},     {"bbl_pink", "bbl_chain"}};
     total += headH + cell + labelH;
+    // Every bubble picture again at board size (64 pixels), where the glyphs must read.
+    const int small = 64, smallStep = 70, smallCols = (cols * cell) / smallStep;
+    int ballCount = 0;
+    for (const auto& a : atlases)
+        if (a.collection->name == "Ball") ballCount = static_cast<int>(a.placements.size());
+    total += headH + ((ballCount + smallCols - 1) / smallCols) * smallStep;
     const int width = margin * 2 + cols * cell, height = total + margin * 2;
 
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -225,15 +231,17 @@ bool WriteContactSheet(const std::vector<PackedAtlas>& atlases, const std::strin
             label(composed[i].first + "+" + composed[i].second.substr(0, 8), margin + i * cell + 6, y + cell + 12);
         }
     }
-    // A bubble at board size, so glyphs can be judged where they are played.
+    y += cell + labelH;
+    PlainText(cr, "Ball at board size (64 px)", margin, y + 30, 22, Rgb::Bytes(255, 220, 120), true);
+    y += headH;
     if (auto it = byName.find("Ball"); it != byName.end()) {
         const PackedAtlas& ball = *it->second;
-        double x = margin + composed.size() * cell + 10;
-        for (const auto& p : ball.placements) {
-            if (x + 64 > width - margin) break;
-            if (p.spec->name.rfind("bbl_", 0) != 0 || p.spec->name.find("ghost") != std::string::npos) continue;
-            drawSprite(ball, p, x, y + 8, 64);
-            x += 66;
+        for (size_t i = 0; i < ball.placements.size(); ++i) {
+            const double x = margin + (i % smallCols) * smallStep, cy = y + (i / smallCols) * smallStep;
+            SetColor(cr, Rgb::Bytes(70, 60, 140));
+            cairo_rectangle(cr, x, cy, small, small);
+            cairo_fill(cr);
+            drawSprite(ball, ball.placements[i], x, cy, small);
         }
     }
 

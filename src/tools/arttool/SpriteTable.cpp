@@ -331,6 +331,9 @@ Painter ChainOverlay() {
     return [](cairo_t* cr, double w, double h) {
         const double cx = w / 2, cy = h / 2, r = R(w, h);
         const Rgb steel = Rgb::Bytes(176, 184, 198);
+        cairo_save(cr);
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        cairo_clip(cr);
         for (int d : {1, -1}) {
             for (int i = -3; i <= 3; ++i) {
                 const double t = i * 0.3;
@@ -348,6 +351,7 @@ Painter ChainOverlay() {
                 cairo_stroke(cr);
             }
         }
+        cairo_restore(cr);
         // The padlock where the chains cross.
         RoundRectPath(cr, cx - r * 0.26, cy - r * 0.06, r * 0.52, r * 0.42, r * 0.08);
         FillStroke(cr, kGold, kInk, r * 0.06);
@@ -527,7 +531,7 @@ Painter BeamShot() {
 Painter Cloud() {
     return [](cairo_t* cr, double w, double h) {
         const double cx = w / 2, cy = h / 2;
-        CloudPath(cr, cx, cy + h * 0.02, w * 0.98, h * 0.98);
+        CloudPath(cr, cx, cy - h * 0.02, w * 0.9, h * 0.9);
         SetColor(cr, Rgb::Bytes(120, 160, 220));
         cairo_set_line_width(cr, w * 0.05);
         cairo_stroke_preserve(cr);
@@ -1525,7 +1529,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 RoundRectPath(cr, 3, 3, w - 6, h - 6, 22);
                 FillStroke(cr, Rgb::Bytes(240, 222, 190), Rgb::Bytes(200, 170, 130), 4);
             }),
-            Sliced("UI", "ribbon", 256, 96, 48, [](cairo_t* cr, double w, double h) {
+            Sliced("UI", "ribbon", 256, 96, 40, [](cairo_t* cr, double w, double h) {
                 BevelBox(cr, 4, 10, w - 8, h - 20, 20, Rgb::Bytes(235, 60, 90), Rgb::Bytes(110, 10, 40), 8);
             }),
             Sliced("UI", "bar_bg", 96, 40, 18, Bar(Rgb::Bytes(50, 40, 90), Rgb::Bytes(20, 14, 40))),
