@@ -256,7 +256,7 @@ Recipe Music() {
         for (int b = 0; b < 32; ++b) {
             const double t0 = b * bar;
             const Chord& c = song[b];
-            for (int n : c.tones) t.Note(t0, bar + beat, n, Voice::Soft, 0.05, {0.35, 0, 0.5});
+            for (int n : c.tones) t.Note(t0, bar + beat, n, Voice::Soft, 0.08, {0.35, 0, 0.5});
             if (b >= 2) {
                 t.Note(t0, beat * 1.6, c.root, Voice::Pluck, 0.32, {0.005, 0.5, 0.1});
                 t.Note(t0 + beat * 2, beat * 1.6, c.root + (b % 2 ? 7 : 12), Voice::Pluck, 0.26, {0.005, 0.5, 0.1});
@@ -264,11 +264,11 @@ Recipe Music() {
             const int pattern[8] = {0, 1, 2, 1, 3, 2, 1, 2};
             for (int k = 0; k < 8; ++k) {
                 const int n = pattern[k] == 3 ? c.tones[0] + 12 : c.tones[pattern[k]] + 12;
-                t.Note(t0 + k * beat / 2, beat * 0.9, n, Voice::Marimba, 0.1, {0.002, 0.18, 0.08});
+                t.Note(t0 + k * beat / 2, beat * 0.9, n, Voice::Marimba, 0.13, {0.002, 0.18, 0.08});
             }
             if (b >= 4 && b < 28) {
                 for (int k = 0; k < 4; ++k) {
-                    if (k % 2 == 0) t.Tone(t0 + k * beat, 0.16, 130, 48, Voice::Sine, 0.32, {0.002, 0.06, 0.04});
+                    if (k % 2 == 0) t.Tone(t0 + k * beat, 0.16, 130, 48, Voice::Sine, 0.2, {0.002, 0.06, 0.04});
                     else t.Noise(t0 + k * beat, 0.09, 0.1, 2500, 1500, {0.002, 0.03, 0.03}, false, 100 + b * 4 + k);
                     t.Noise(t0 + k * beat + beat / 2, 0.04, 0.07, 7000, 7000, {0.001, 0.012, 0.01}, true, 200 + b * 4 + k);
                 }
@@ -305,6 +305,7 @@ Recipe Music() {
         melody(a, 20, 0.2, 0);
         melody(a, 20, 0.08, -12);  // the return of A, doubled an octave below
         t.Echo(beat * 0.75, 0.3, 0.22);
+        t.SoftLimit(2.0);  // tames the drum peaks so the tune is not quiet beside them
     };
 }
 

@@ -444,13 +444,13 @@ Painter Bomb() {
         cairo_restore(cr);
         FillStroke(cr, Rgb::Bytes(120, 120, 130), kInk, r * 0.05);
         cairo_move_to(cr, cx + r * 0.68, cy - r * 0.75);
-        cairo_curve_to(cr, cx + r * 0.8, cy - r * 0.95, cx + r * 0.9, cy - r * 0.9, cx + r * 0.88, cy - r * 1.0);
+        cairo_curve_to(cr, cx + r * 0.78, cy - r * 0.9, cx + r * 0.86, cy - r * 0.86, cx + r * 0.86, cy - r * 0.94);
         SetColor(cr, Rgb::Bytes(160, 120, 70));
         cairo_set_line_width(cr, r * 0.08);
         cairo_stroke(cr);
         GlossySphere(cr, cx, cy, r, Rgb::Bytes(58, 56, 72), 1.0);
         Flame(cr, cx, cy + r * 0.05, r * 1.05);
-        StarPath(cr, cx + r * 0.9, cy - r * 1.0, r * 0.2, r * 0.08, 6);
+        StarPath(cr, cx + r * 0.86, cy - r * 0.94, r * 0.17, r * 0.07, 6);
         FillStroke(cr, Rgb::Bytes(255, 240, 120), Rgb::Bytes(255, 120, 0), r * 0.04);
     };
 }

@@ -116,6 +116,14 @@ void Track::Echo(double delaySeconds, double feedback, double mix) {
     for (size_t i = 0; i < n; ++i) s_[i] += static_cast<float>(wet[i] * mix);
 }
 
+void Track::SoftLimit(double drive) {
+    float top = 0;
+    for (float v : s_) top = std::max(top, std::fabs(v));
+    if (top <= 0) return;
+    const double norm = std::tanh(drive);
+    for (float& v : s_) v = static_cast<float>(std::tanh(drive * v / top) / norm);
+}
+
 void Track::Finish(double peak) {
     float top = 0;
     for (float v : s_) top = std::max(top, std::fabs(v));

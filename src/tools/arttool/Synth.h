@@ -43,6 +43,8 @@ public:
                uint32_t seed = 1);
     // Feedback echo over the whole track (a loop is run twice so the echo wraps).
     void Echo(double delaySeconds, double feedback, double mix);
+    // Scales to a peak of 1 and bends the loudest parts down smoothly (tanh with that drive).
+    void SoftLimit(double drive);
     // Scales to the peak, then fades the ends of a one-shot so it never clicks.
     void Finish(double peak);
 
