@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include "tools/arttool/Atlas.h"
 #include "tools/arttool/SpriteTable.h"
@@ -56,5 +58,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < atlases.size(); ++i)
         std::printf("%s%s %dx%d", i ? ", " : "", atlases[i].collection->name.c_str(), atlases[i].width, atlases[i].height);
     std::printf(") in %.0f ms\n", ms);
+    // Font caches live until the process ends; handing them back keeps the sanitised build's
+    // leak check about our own memory.
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }
