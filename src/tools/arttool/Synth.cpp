@@ -42,41 +42,78 @@ void Track::Add(long long i, double v) {
 void Track::Tone(double t0, double dur, double f0, double f1, Voice v, double amp, Env env, double vibrato) {
     const long long start = std::llround(t0 * kSampleRate);
     const long long count = std::llround(dur * kSampleRate);
+    if (count <= 0 || f0 <= 0 || f1 <= 0) return;
+    // Everything that decays or glides exponentially steps by a constant factor per sample, so
+    // the hot loop has one sine and one cosine per sample; harmonics come from the recurrence
+    // sin(n p) = 2 cos(p) sin((n - 1) p) - sin((n - 2) p).
+    const double glide = std::pow(f1 / f0, 1.0 / double(count));
+    const double bellStep = std::exp(-1.0 / (0.25 * kSampleRate));
+    const double marimbaStep = std::exp(-1.0 / (0.03 * kSampleRate));
+    const double pluckStep = std::exp(-6.0 / kSampleRate);
+    const double decayStep = env.decay > 0 ? std::exp(-1.0 / (env.decay * kSampleRate)) : 1.0;
+    double base = f0, bell = 2.2, marimba = 1, pluck = 1, decay = 1;
     double phase = 0, modPhase = 0;
+    const double nyquist = kSampleRate * 0.45;  // harmonics above it would fold back as harsh tones
     for (long long k = 0; k < count; ++k) {
         const double t = double(k) / kSampleRate;
-        const double x = dur > 0 ? t / dur : 0;
-        double f = f0 * std::pow(f1 / f0, x);
+        double f = base;
         if (vibrato != 0) f *= std::pow(2.0, vibrato * std::sin(kTau * 5.5 * t) / 12);
-        // Harmonics above the Nyquist limit would fold back as harsh tones.
-        auto h = [&](int n, double p) { return n * f < kSampleRate * 0.45 ? std::sin(n * p) : 0.0; };
+        const double s1 = std::sin(phase);
         double s = 0;
+        auto harmonics = [&](int top, auto weight) {
+            const double c2 = 2 * std::cos(phase);
+            double prev = 0, cur = s1;
+            for (int n = 1; n <= top && n * f < nyquist; ++n) {
+                s += cur * weight(n);
+                const double next = c2 * cur - prev;
+                prev = cur;
+                cur = next;
+            }
+        };
         switch (v) {
-            case Voice::Sine: s = std::sin(phase); break;
-            case Voice::Soft: s = std::sin(phase) + 0.25 * h(2, phase) + 0.1 * h(3, phase); break;
+            case Voice::Sine: s = s1; break;
+            case Voice::Soft: harmonics(3, [](int n) { return n == 1 ? 1.0 : n == 2 ? 0.25 : 0.1; }); break;
             case Voice::Square:
-                s = std::sin(phase) + h(3, phase) / 3 * 0.8 + h(5, phase) / 5 * 0.6 + h(7, phase) / 7 * 0.4;
+                harmonics(7, [](int n) { return n % 2 == 0 ? 0.0 : n == 1 ? 1.0 : (1.0 - 0.1 * n) / n; });
                 break;
             case Voice::Brass: {
                 const double bright = 0.4 + 0.6 * std::min(1.0, t / 0.08);
-                for (int n = 1; n <= 6; ++n) s += h(n, phase) / n * std::pow(bright, n - 1);
+                double w = 1;
+                harmonics(6, [&](int n) {
+                    const double out = w / n;
+                    w *= bright;
+                    return out;
+                });
                 break;
             }
-            case Voice::Bell: {
-                const double index = 2.2 * std::exp(-t / 0.25);
-                s = std::sin(phase + index * std::sin(modPhase));
+            case Voice::Bell: s = std::sin(phase + bell * std::sin(modPhase)); break;
+            case Voice::Marimba: harmonics(4, [&](int n) { return n == 1 ? 1.0 : n == 4 ? 0.35 * marimba : 0.0; }); break;
+            case Voice::Pluck: {
+                double w = 1;
+                harmonics(5, [&](int n) {
+                    w *= pluck;
+                    return w / n;
+                });
                 break;
             }
-            case Voice::Marimba: s = std::sin(phase) + 0.35 * h(4, phase) * std::exp(-t / 0.03); break;
-            case Voice::Pluck:
-                for (int n = 1; n <= 5; ++n) s += h(n, phase) / n * std::exp(-t * n * 6);
-                break;
         }
-        Add(start + k, s * amp * Envelope(env, t, dur));
+        double e = decay;
+        if (env.attack > 0 && t < env.attack) {
+            const double x = t / env.attack;
+            e *= x * x * (3 - 2 * x);
+        }
+        const double left = dur - t;
+        if (env.release > 0 && left < env.release) e *= 0.5 - 0.5 * std::cos(std::max(0.0, left) / env.release * kTau / 2);
+        Add(start + k, s * amp * e);
         phase += kTau * f / kSampleRate;
         modPhase += kTau * f * 3.5 / kSampleRate;
         if (phase > kTau * 64) phase = std::fmod(phase, kTau);
         if (modPhase > kTau * 64) modPhase = std::fmod(modPhase, kTau);
+        base *= glide;
+        bell *= bellStep;
+        marimba *= marimbaStep;
+        pluck *= pluckStep;
+        decay *= decayStep;
     }
 }
 
