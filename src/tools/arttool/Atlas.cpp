@@ -103,11 +103,14 @@ bool WriteAtlas(const PackedAtlas& atlas, const std::string& outDir) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
-    nlohmann::ordered_json root;
-    root["name"] = name;
-    root["texture"] = {{"name", name}, {"file", "sprites/" + name + ".png"}, {"width", atlas.width}, {"height", atlas.height}};
-    root["pixelsPerUnit"] = atlas.collection->pixelsPerUnit;
-    root["sprites"] = std::move(sprites);
+    // One sprite a line, so a change to the table reads as a small diff of the output.
+    nlohmann::ordered_json texture = {
+        {"name", name}, {"file", "sprites/" + name + ".png"}, {"width", atlas.width}, {"height", atlas.height}};
+    std::string text = "{\n \"name\": " + nlohmann::ordered_json(name).dump() + ",\n \"texture\": " + texture.dump() +
+                       ",\n \"pixelsPerUnit\": " + nlohmann::ordered_json(atlas.collection->pixelsPerUnit).dump() +
+                       ",\n \"sprites\": [\n";
+    for (size_t i = 0; i < sprites.size(); ++i) text += "  " + sprites[i].dump() + (i + 1 < sprites.size() ? ",\n" : "\n");
+    text += " ]\n}\n";
 
     const bool pngOk = WritePng(surface, dir / (name + ".png"));
     cairo_surface_destroy(surface);
@@ -116,7 +119,7 @@ bool WriteAtlas(const PackedAtlas& atlas, const std::string& outDir) {
     const fs::path tmp = json.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << root.dump(1) << '\n';
+        out << text;
         if (!out) {
             std::fprintf(stderr, "plk_arttool: error: cannot write %s\n", tmp.c_str());
             return false;

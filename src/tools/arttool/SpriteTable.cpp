@@ -1275,8 +1275,8 @@ Painter Mascot() {
     };
 }
 
-Painter Background(Rgb top, Rgb bottom, Rgb dots, uint32_t seed) {
-    return [top, bottom, dots, seed](cairo_t* cr, double w, double h) {
+Painter Background(Rgb top, Rgb bottom, Rgb dots, uint32_t seed, int count = 46) {
+    return [top, bottom, dots, seed, count](cairo_t* cr, double w, double h) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         AddStop(p, 0, top);
         AddStop(p, 1, bottom);
@@ -1297,7 +1297,7 @@ Painter Background(Rgb top, Rgb bottom, Rgb dots, uint32_t seed) {
         cairo_restore(cr);
         // Floating bubbles of light.
         Lcg rng{seed};
-        for (int i = 0; i < 46; ++i) {
+        for (int i = 0; i < count; ++i) {
             const double x = rng.Next() * w, y = rng.Next() * h, r = 10 + rng.Next() * 60, a = 0.05 + rng.Next() * 0.12;
             cairo_arc(cr, x, y, r, 0, 2 * kPi);
             SetColor(cr, dots.Alpha(a));
@@ -1513,7 +1513,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
 
             // Backgrounds (portrait screen size).
             S("Backgrounds", "bg_play", 720, 1280,
-              Background(Rgb::Bytes(40, 60, 150), Rgb::Bytes(30, 170, 200), Rgb::Bytes(180, 230, 255), 11)),
+              Background(Rgb::Bytes(40, 60, 150), Rgb::Bytes(30, 170, 200), Rgb::Bytes(180, 230, 255), 11, 18)),
             S("Backgrounds", "bg_map", 720, 1280,
               Background(Rgb::Bytes(110, 200, 255), Rgb::Bytes(120, 210, 110), Rgb::Bytes(255, 255, 255), 23)),
             S("Backgrounds", "bg_loading", 720, 1280,
