@@ -8,6 +8,7 @@
 #include "runtime/render/Sprite.h"
 #include "runtime/render/Texture2D.h"
 #include "runtime/store/Resources.h"
+#include "runtime/render/Sprite.h"
 #include "runtime/render/SpriteCollection.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TextMesh.h"
@@ -281,4 +282,44 @@ TEST_F(RenderSpriteTest, MaterialInstanceIsMadeOnceAndLeavesTheSharedOneAlone) {
     EXPECT_FALSE(plain.HasProperty("_Color"));
     EXPECT_EQ(plain.color(), Color::Clear());
     EXPECT_EQ(Material::Shared("autoScrollMat"), Material::Shared("autoScrollMat"));
+}
+
+TEST_F(RenderSpriteTest, AtlasNamesItsImageAndKeepsPivotAndSliceBorders) {
+    const auto json = nlohmann::ordered_json::parse(R"({
+        "texture": {"name": "Icons", "width": 128, "height": 128, "image": "sprites/icons_v2.png"},
+        "sprites": [
+            {"name": "panel", "rect": [0, 0, 96, 64], "pivot": [0, 1], "border": [30, 20, 30, 20]},
+            {"name": "narrow", "rect": [0, 64, 40, 40], "border": [30, 0, 30, 0]},
+            {"name": "turned", "rect": [96, 0, 32, 64], "flipped": 1, "border": [30, 10, 30, 10]},
+            {"name": "negative", "rect": [40, 64, 40, 40], "border": [-1, 0, 0, 0]}
+        ]})");
+    LogCapture log;
+    auto c = SpriteCollection::FromJson(json, "Icons");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->imageResource(), "sprites/icons_v2.png");
+    const SpriteDefinition* panel = c->FindDefinition("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->border, (std::array<float, 4>{30, 20, 30, 20}));
+    ExpectVec(panel->pivot, {0, 1});
+    // Borders wider than the image are dropped; a turned image's borders count upright (64 x 32).
+    EXPECT_EQ(c->FindDefinition("narrow")->border, (std::array<float, 4>{}));
+    EXPECT_TRUE(log.Contains("Sprite collection Icons, sprite 1: border ignored"));
+    EXPECT_EQ(c->FindDefinition("turned")->border, (std::array<float, 4>{30, 10, 30, 10}));
+    EXPECT_EQ(c->FindDefinition("negative")->border, (std::array<float, 4>{}));
+    EXPECT_TRUE(log.Contains("Sprite collection Icons, sprite 3: border ignored"));
+
+    auto sprite = Sprite::FromCollection(c, "panel");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->border(), (std::array<float, 4>{30, 20, 30, 20}));
+    ExpectVec(sprite->pivot(), {0, 1});
+
+    // Without an image the picture is named after the texture; a name outside the resources is refused.
+    auto plain = SpriteCollection::FromJson(nlohmann::ordered_json::parse(R"({"texture": {"name": "Tex", "width": 8, "height": 8}})"), "P");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->imageResource(), "sprites/Tex.png");
+    auto escaping = SpriteCollection::FromJson(
+        nlohmann::ordered_json::parse(R"({"texture": {"width": 8, "height": 8, "image": "../../etc/x.png"}})"), "E");
+    ASSERT_TRUE(escaping);
+    EXPECT_EQ(escaping->imageResource(), "sprites/E.png");
+    EXPECT_TRUE(log.Contains("Sprite collection E: texture image ignored"));
 }

@@ -25,7 +25,7 @@ std::shared_ptr<Sprite> Sprite::FromCollection(const std::shared_ptr<SpriteColle
     // The image's upright size: a turned image is stored with its sides swapped.
     Rect r = d->atlasRect;
     if (d->turned()) std::swap(r.width, r.height);
-    auto s = Create(collection->texture(), r, {0.5f, 0.5f}, collection->pixelsPerUnit());
+    auto s = Create(collection->texture(), r, d->pivot, collection->pixelsPerUnit());
     s->name_ = d->name;
     s->border_ = d->border;
     return s;

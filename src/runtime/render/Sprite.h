@@ -19,8 +19,8 @@ public:
     // `rect` in texture pixels, `pivot` as a fraction of the rect, `pixelsPerUnit` > 0 (100 if not).
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f},
                                           float pixelsPerUnit = 100);
-    // The image of a sprite collection (its atlas box, the collection's pixel density and
-    // texture); none when the collection lacks it.
+    // The image of a sprite collection (its atlas box, pivot, borders, the collection's pixel
+    // density and texture); none when the collection lacks it.
     static std::shared_ptr<Sprite> FromCollection(const std::shared_ptr<SpriteCollection>& collection,
                                                   std::string_view spriteName);
 
@@ -32,9 +32,9 @@ public:
     Vec2 pivot() const { return pivot_; }                 // fraction of the rect
     Vec2 pivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
     float pixelsPerUnit() const { return ppu_; }
-    // Unstretched edges of a sliced image in pixels: left, bottom, right, top (none by default).
+    // Nine-slice borders in pixels: left, bottom, right, top (zero when not sliced).
     const std::array<float, 4>& border() const { return border_; }
-    void SetBorder(std::array<float, 4> b) { border_ = b; }
+    void SetBorder(const std::array<float, 4>& b) { border_ = b; }
     // Local units: centre offset by the pivot, size = rect / pixelsPerUnit.
     Bounds bounds() const;
 

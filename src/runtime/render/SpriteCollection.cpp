@@ -54,6 +54,8 @@ SpriteDefinition SpriteDefinition::Make(std::string name, const Layout& l) {
     d.name = std::move(name);
     d.flipped = l.flipped;
     d.atlasRect = l.atlasRect;
+    d.pivot = l.pivot;
+    d.border = l.border;
     const float ppu = SafePpu(l.pixelsPerUnit);
     d.texelSize = {1.0f / ppu, 1.0f / ppu};
 
@@ -86,6 +88,7 @@ SpriteDefinition SpriteDefinition::Make(std::string name, const Layout& l) {
 SpriteCollection::SpriteCollection(std::string name, int textureWidth, int textureHeight, float pixelsPerUnit)
     : name_(std::move(name)),
       textureName_(name_),
+      textureFile_("sprites/" + name_ + ".png"),
       texW_(std::max(1, textureWidth)),
       texH_(std::max(1, textureHeight)),
       ppu_(SafePpu(pixelsPerUnit)),
@@ -133,7 +136,12 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromJson(const nlohmann::ord
     if (auto v = j.find("pixelsPerUnit"); v != j.end() && v->is_number()) ppu = v->get<float>();
     auto c = std::make_shared<SpriteCollection>(shown, w, h, ppu);
     c->textureName_ = texName;
-    c->image_ = image.empty() ? "sprites/" + texName + ".png" : image;
+    c->image_ = "sprites/" + texName + ".png";
+    if (!image.empty()) {
+        // The name is looked up among the resources only, never as a path of its own.
+        if (Resources::IsSafeName(image)) c->image_ = image;
+        else Log::Warning("Sprite collection " + name + ": texture image ignored");
+    }
 
     auto sprites = j.find("sprites");
     if (sprites == j.end() || !sprites->is_array()) return c;
@@ -159,6 +167,20 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromJson(const nlohmann::ord
             if (mode < 0 || mode > 2) Log::Warning(where + ": flip mode ignored");
             else l.flipped = static_cast<SpriteFlipMode>(mode);
         }
+        if (auto b = s.find("border"); b != s.end()) {
+            // Borders count in the upright image, so they must fit inside its sides.
+            const bool turned = l.flipped != SpriteFlipMode::None;
+            const float iw = turned ? l.atlasRect.height : l.atlasRect.width;
+            const float ih = turned ? l.atlasRect.width : l.atlasRect.height;
+            bool ok = b->is_array() && b->size() == 4;
+            std::array<float, 4> v{};
+            for (size_t i = 0; ok && i < 4; ++i) {
+                ok = (*b)[i].is_number() && Finite((*b)[i].get<float>()) && (*b)[i].get<float>() >= 0;
+                if (ok) v[i] = (*b)[i].get<float>();
+            }
+            if (ok && v[0] + v[2] <= iw && v[1] + v[3] <= ih) l.border = v;
+            else Log::Warning(where + ": border ignored");
+        }
         if (auto t = s.find("trim"); t != s.end()) {
             Vec2 off, size;
             if (t->is_object() && t->contains("offset") && t->contains("size") && ReadVec2((*t)["offset"], off) &&
@@ -171,17 +193,6 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromJson(const nlohmann::ord
             }
         }
         SpriteDefinition def = SpriteDefinition::Make(s["name"].get<std::string>(), l);
-        if (auto b = s.find("border"); b != s.end()) {
-            bool ok = b->is_array() && b->size() == 4;
-            for (size_t k = 0; ok && k < 4; ++k) {
-                ok = (*b)[k].is_number() && (*b)[k].get<float>() >= 0;
-                if (ok) def.border[k] = (*b)[k].get<float>();
-            }
-            if (!ok) {
-                def.border = {};
-                Log::Warning(where + ": border ignored");
-            }
-        }
         c->Add(std::move(def));
     }
     return c;

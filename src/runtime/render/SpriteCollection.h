@@ -17,19 +17,22 @@
 //
 // The atlas resource is "sprites/<collection>.json":
 //   { "name": "Default",                       (optional; the file name otherwise)
-//     "texture": { "name": "Default", "width": 256, "height": 256 },
+//     "texture": { "name": "Default", "width": 256, "height": 256,
+//                  "file": "sprites/Default.png" },   (optional: the image's resource name;
+//                                                      "sprites/<texture name>.png" otherwise)
 //     "pixelsPerUnit": 100,                    (default 100)
 //     "sprites": [
 //       { "name": "white", "rect": [x, y, w, h],   (atlas pixels from the bottom-left corner;
 //                                                   for a turned image the stored, turned box)
 //         "pivot": [0.5, 0.5],                     (fraction of the full image; default centre)
 //         "flipped": 0,                            (default 0)
-//         "trim": { "offset": [ox, oy], "size": [fw, fh] },    (optional: where the trimmed image
-//                                                                sits inside the full image)
-//         "border": [left, bottom, right, top] }   (optional, pixels: the edges a sliced image
-//     ] }                                           keeps unstretched; default none)
-// The texture may name its picture: "texture": { ..., "image": "sprites/Other.png" }; by default
-// the drawing backend looks for "sprites/<texture name>.png" among the resources.
+//         "border": [l, b, r, t],                  (optional: nine-slice borders in pixels of
+//                                                   the upright image, left, bottom, right, top)
+//         "trim": { "offset": [ox, oy], "size": [fw, fh] } }   (optional: where the trimmed image
+//     ] }                                                       sits inside the full image)
+// The texture may name its picture: "texture": { ..., "image": "sprites/Other.png" } (a resource
+// name; anything else is ignored with a warning); by default the drawing backend looks for
+// "sprites/<texture name>.png" among the resources.
 // Entries with no name, a box outside the texture or an empty box are skipped with a warning; a
 // repeated name is kept but lookups by name find the first. Sprite ids are the positions in the
 // definition list.
@@ -64,9 +67,11 @@ struct SpriteDefinition {
     std::array<Vec3, 2> untrimmedBoundsData{};
     SpriteFlipMode flipped = SpriteFlipMode::None;
     Rect atlasRect;  // the stored box in atlas pixels
-    int materialId = 0;
-    // Unstretched edges of a sliced image in pixels: left, bottom, right, top.
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the full image
+    // Nine-slice borders in pixels of the upright image: left, bottom, right, top (all 0 for a
+    // sprite that is not sliced).
     std::array<float, 4> border{};
+    int materialId = 0;
 
     bool turned() const { return flipped != SpriteFlipMode::None; }
     // The full (untrimmed) image size in pixels.
@@ -81,6 +86,7 @@ struct SpriteDefinition {
         bool trimmed = false;
         Vec2 trimOffset;  // pixels: the trimmed image's bottom-left inside the full image
         Vec2 fullSize;    // pixels: the full image (when trimmed)
+        std::array<float, 4> border{};  // nine-slice borders in pixels: left, bottom, right, top
     };
     // A definition computed from an atlas box (the rules at the top of this file).
     static SpriteDefinition Make(std::string name, const Layout& layout);
