@@ -88,7 +88,7 @@ SpriteDefinition SpriteDefinition::Make(std::string name, const Layout& l) {
 SpriteCollection::SpriteCollection(std::string name, int textureWidth, int textureHeight, float pixelsPerUnit)
     : name_(std::move(name)),
       textureName_(name_),
-      textureFile_("sprites/" + name_ + ".png"),
+      image_("sprites/" + name_ + ".png"),
       texW_(std::max(1, textureWidth)),
       texH_(std::max(1, textureHeight)),
       ppu_(SafePpu(pixelsPerUnit)),
