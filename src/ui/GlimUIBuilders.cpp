@@ -1,7 +1,12 @@
 #include "ui/GlimUIBuilders.h"
 
 #include "runtime/physics/BoxCollider.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "ui/GlimButton.h"
+#include "ui/GlimUIColorUpDown.h"
 #include "ui/GlimUIItem.h"
+#include "ui/GlimUISound.h"
 
 namespace ui {
 
@@ -52,6 +57,65 @@ ScrollAreaParts MakeScrollableArea(const rt::Ref<rt::GameObject>& parent, const 
         a.SendMessageOnScrollMethodName = s.onScroll;
     });
     return p;
+}
+
+rt::Ref<GlimButton> MakeGlimButton(const rt::Ref<rt::GameObject>& parent, const GlimButtonSetup& s) {
+    auto go = rt::GameObject::Create(s.name, parent);
+    go->transform().SetLocalPosition(s.position);
+    rt::Ref<GlimButton> b;
+    Configure(go, [&] {
+        if (s.collection) go->AddComponent<rt::SpriteRenderer>(s.collection, s.upSprite);
+        b = go->AddComponent<GlimButton>();
+        b->buttonUpSprite = s.upSprite;
+        b->buttonDownSprite = s.downSprite;
+        b->buttonPressedSprite = s.pressedSprite;
+        b->buttonDownSound = rt::AudioClip::Find(s.downSound);
+        b->buttonUpSound = rt::AudioClip::Find(s.upSound);
+        b->buttonPressedSound = rt::AudioClip::Find(s.pressedSound);
+        b->targetObject = s.target;
+        b->messageName = s.messageName;
+        b->targetScale = s.targetScale;
+        b->scaleTime = s.scaleTime;
+        b->pressedWaitTime = s.pressedWaitTime;
+    });
+    return b;
+}
+
+rt::Ref<GlimUIColorUpDown> AddColorUpDown(const rt::Ref<rt::GameObject>& itemObject, const ColorUpDownSetup& s) {
+    rt::Ref<GlimUIColorUpDown> c;
+    Configure(itemObject, [&] {
+        c = itemObject->AddComponent<GlimUIColorUpDown>();
+        c->upColor = s.up;
+        c->downColor = s.down;
+        c->isChildTween = s.childTween;
+        c->tweenDuration = s.duration;
+        c->target = s.target;
+    });
+    return c;
+}
+
+rt::Ref<GlimUISound> AddItemSound(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
+                                  const std::array<std::string, 4>& clips) {
+    rt::Ref<GlimUISound> c;
+    Configure(go, [&] {
+        c = go->AddComponent<GlimUISound>();
+        c->uiItem = item;
+        c->buttonSounds = clips;
+    });
+    return c;
+}
+
+rt::Ref<GlimUISpriteButton> AddSpriteButton(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
+                                            std::string downSprite, std::string upSprite, bool onRelease) {
+    rt::Ref<GlimUISpriteButton> c;
+    Configure(go, [&] {
+        c = go->AddComponent<GlimUISpriteButton>();
+        c->uiItem = item;
+        c->buttonDownSprite = std::move(downSprite);
+        c->buttonUpSprite = std::move(upSprite);
+        c->InternalSetUseOnReleaseInsteadOfOnUp(onRelease);
+    });
+    return c;
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 //
 // Every builder makes its objects inactive, adds and configures the components, then switches
 // them on, so the components wake and subscribe with their settings in place.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@
 #include "runtime/kernel/Object.h"
 #include "runtime/render/SpriteCollection.h"
 #include "ui/GlimUIScrollableArea.h"
+
+class GlimButton;
+class GlimUIColorUpDown;
+class GlimUISound;
+class GlimUISpriteButton;
 
 class GlimUIItem;
 
@@ -57,5 +63,37 @@ struct ScrollAreaParts {
 };
 // The area, its background item (on the same object) and its content object.
 ScrollAreaParts MakeScrollableArea(const rt::Ref<rt::GameObject>& parent, const ScrollAreaSetup& s);
+
+// --- press-hold button -----------------------------------------------------------------------
+struct GlimButtonSetup {
+    std::string name = "Button";
+    rt::Vec3 position{};
+    std::shared_ptr<rt::SpriteCollection> collection{};  // none: no sprite
+    std::string upSprite{}, downSprite{}, pressedSprite{};
+    std::string downSound{}, upSound{}, pressedSound{};  // clip names
+    rt::Ref<rt::GameObject> target{};
+    std::string messageName{};
+    float targetScale = 0.95f;
+    float scaleTime = 0.03f;
+    float pressedWaitTime = 0.3f;
+};
+// The button object with its sprite (showing the up image), box (from the sprite's size) and
+// audio source.
+rt::Ref<GlimButton> MakeGlimButton(const rt::Ref<rt::GameObject>& parent, const GlimButtonSetup& s);
+
+// --- press feedback on a touch item ---------------------------------------------------------
+struct ColorUpDownSetup {
+    rt::Color up = rt::Color::White();
+    rt::Color down = rt::Color::White();
+    bool childTween = false;
+    float duration = 0.2f;
+    rt::Ref<rt::GameObject> target{};  // none: the item's own object
+};
+rt::Ref<GlimUIColorUpDown> AddColorUpDown(const rt::Ref<rt::GameObject>& itemObject, const ColorUpDownSetup& s);
+// Clip names for down, up, click and release ("" for none).
+rt::Ref<GlimUISound> AddItemSound(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
+                                  const std::array<std::string, 4>& clips);
+rt::Ref<GlimUISpriteButton> AddSpriteButton(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
+                                            std::string downSprite, std::string upSprite, bool onRelease = false);
 
 }  // namespace ui
