@@ -7,6 +7,7 @@
 #include "ui/GlimUIColorUpDown.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUISound.h"
+#include "ui/IOSSwitch.h"
 
 namespace ui {
 
@@ -116,6 +117,32 @@ rt::Ref<GlimUISpriteButton> AddSpriteButton(const rt::Ref<rt::GameObject>& go, c
         c->InternalSetUseOnReleaseInsteadOfOnUp(onRelease);
     });
     return c;
+}
+
+rt::Ref<IOSSwitch> MakeIOSSwitch(const rt::Ref<rt::GameObject>& parent, const SwitchSetup& s) {
+    auto go = rt::GameObject::Create(s.name, parent);
+    go->transform().SetLocalPosition(s.position);
+    rt::Ref<IOSSwitch> sw;
+    Configure(go, [&] {
+        auto back = rt::GameObject::Create("BgBack", go)->AddComponent<rt::SpriteRenderer>(s.collection, s.backSprite);
+        auto front = rt::GameObject::Create("BgFront", go)->AddComponent<rt::SpriteRenderer>(s.collection, s.frontSprite);
+        front->transform().SetLocalPosition({0, 0, -0.01f});
+        auto knobObj = rt::GameObject::Create("Handler", go);
+        knobObj->transform().SetLocalPosition({0, 0, -0.02f});
+        auto knob = knobObj->AddComponent<GlimSlicedSprite>(s.collection, s.knobSprite);
+        knob->SetDimensions(s.knobDimensions);
+        const rt::Bounds kb = knob->localBounds();
+        auto item = AddTouchItem(knobObj, {.size = {kb.size().x, kb.size().y, 0.2f}, .target = go, .onClick = "Switch"});
+        sw = go->AddComponent<IOSSwitch>();
+        sw->bgBack = back;
+        sw->bgFront = front;
+        sw->handler = knob;
+        sw->uiItem = item;
+        sw->useOnOverlay = s.useOnOverlay;
+        sw->cam = s.camera;
+        sw->startState = s.on;
+    });
+    return sw;
 }
 
 }  // namespace ui

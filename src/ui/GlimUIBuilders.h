@@ -15,6 +15,7 @@
 
 #include "runtime/kernel/Math.h"
 #include "runtime/kernel/Object.h"
+#include "runtime/render/Camera.h"
 #include "runtime/render/SpriteCollection.h"
 #include "ui/GlimUIScrollableArea.h"
 
@@ -22,6 +23,7 @@ class GlimButton;
 class GlimUIColorUpDown;
 class GlimUISound;
 class GlimUISpriteButton;
+class IOSSwitch;
 
 class GlimUIItem;
 
@@ -95,5 +97,20 @@ rt::Ref<GlimUISound> AddItemSound(const rt::Ref<rt::GameObject>& go, const rt::R
                                   const std::array<std::string, 4>& clips);
 rt::Ref<GlimUISpriteButton> AddSpriteButton(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
                                             std::string downSprite, std::string upSprite, bool onRelease = false);
+
+// --- toggle switch -------------------------------------------------------------------------
+struct SwitchSetup {
+    std::string name = "Switch";
+    rt::Vec3 position{};
+    std::shared_ptr<rt::SpriteCollection> collection{};
+    std::string backSprite{}, frontSprite{}, knobSprite{};  // "" : the collection's first image
+    rt::Vec2 knobDimensions{80, 80};  // sprite pixels
+    bool on = false;
+    bool useOnOverlay = false;
+    rt::Ref<rt::Camera> camera{};  // used until a screen camera is found
+};
+// The switch with "BgBack", "BgFront" and the knob "Handler" (its own touch item, whose tap
+// sends "Switch" to the switch), shown in the state `on`.
+rt::Ref<IOSSwitch> MakeIOSSwitch(const rt::Ref<rt::GameObject>& parent, const SwitchSetup& s);
 
 }  // namespace ui
