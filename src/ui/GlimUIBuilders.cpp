@@ -7,6 +7,7 @@
 #include "ui/GlimUIColorUpDown.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUISound.h"
+#include "ui/GlimUIScrollPage.h"
 #include "ui/IOSSwitch.h"
 
 namespace ui {
@@ -143,6 +144,26 @@ rt::Ref<IOSSwitch> MakeIOSSwitch(const rt::Ref<rt::GameObject>& parent, const Sw
         sw->startState = s.on;
     });
     return sw;
+}
+
+ScrollPageParts MakeScrollPage(const rt::Ref<rt::GameObject>& parent, const ScrollPageSetup& s) {
+    ScrollPageParts p;
+    p.area = MakeScrollableArea(parent, {.name = s.name,
+                                         .position = s.position,
+                                         .axis = GlimUIScrollableArea::Axes::XAxis,
+                                         .backgroundSize = s.backgroundSize});
+    Configure(p.area.root, [&] {
+        auto pages = p.area.root->AddComponent<GlimUIScrollPage>();
+        pages->pageCamera = s.pageCamera;
+        pages->eventListener = s.eventListener;
+        pages->designInEditor = !s.recycled;
+        if (!s.recycled)
+            for (int i = 0; i < s.pageCount; ++i) pages->customPages.push_back(rt::GameObject::Create("Page", p.area.content));
+        pages->startPageCount = s.recycled ? s.pageCount : 0;
+        pages->startPageIndex = s.startPage;
+        p.pages = pages;
+    });
+    return p;
 }
 
 }  // namespace ui

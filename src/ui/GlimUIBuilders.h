@@ -16,6 +16,7 @@
 #include "runtime/kernel/Math.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/Camera2D.h"
 #include "runtime/render/SpriteCollection.h"
 #include "ui/GlimUIScrollableArea.h"
 
@@ -24,6 +25,7 @@ class GlimUIColorUpDown;
 class GlimUISound;
 class GlimUISpriteButton;
 class IOSSwitch;
+class GlimUIScrollPage;
 
 class GlimUIItem;
 
@@ -112,5 +114,23 @@ struct SwitchSetup {
 // The switch with "BgBack", "BgFront" and the knob "Handler" (its own touch item, whose tap
 // sends "Switch" to the switch), shown in the state `on`.
 rt::Ref<IOSSwitch> MakeIOSSwitch(const rt::Ref<rt::GameObject>& parent, const SwitchSetup& s);
+
+// --- paged scroller ------------------------------------------------------------------------
+struct ScrollPageSetup {
+    std::string name = "Pages";
+    rt::Vec3 position{};
+    int pageCount = 3;            // scene pages (empty objects under the content) to make
+    bool recycled = false;        // three recycled pages instead
+    rt::Ref<rt::Camera2D> pageCamera{};
+    rt::Vec2 backgroundSize{6, 8};
+    rt::Ref<rt::GameObject> eventListener{};
+    int startPage = 0;
+};
+struct ScrollPageParts {
+    ScrollAreaParts area;
+    rt::Ref<GlimUIScrollPage> pages;
+};
+// A horizontal scroll area with screen-long pages that snap.
+ScrollPageParts MakeScrollPage(const rt::Ref<rt::GameObject>& parent, const ScrollPageSetup& s);
 
 }  // namespace ui
