@@ -35,7 +35,7 @@ protected:
     // screen), starting on page 2.
     void BuildPages(bool recycled = false) {
         Build([this, recycled] {
-            auto tk = rt::Camera::main()->gameObject().AddComponent<rt::Camera2D>();
+            auto tk = camObject_->AddComponent<rt::Camera2D>();
             auto listenerObj = rt::GameObject::Create("Listener");
             listener_ = listenerObj->AddComponent<SwipeListener>();
             parts_ = ui::MakeScrollPage({}, {.pageCount = 5, .recycled = recycled, .pageCamera = tk,
@@ -86,9 +86,14 @@ TEST_F(ScrollPageTest, ASlowDragPastTheThresholdTurnsToTheNextPage) {
     Frames(23);
     EXPECT_FALSE(Pages().IsTweening());
     EXPECT_FLOAT_EQ(Area().Value(), 0.75f);
-    EXPECT_THAT(Swipes(), ElementsAre(2));  // the index the previous move ended on
+    // The index the previous completed move ended on: the jump to page 2 was no move, so 0.
+    EXPECT_THAT(Swipes(), ElementsAre(0));
     EXPECT_EQ(Pages().prevPageIndex(), 3);
-    EXPECT_THAT(listener_->changed, ElementsAre(2, 3));
+    SlowDrag(-0.06f);  // and back: this move reports page 3
+    Frames(60);
+    EXPECT_EQ(Pages().PageIndex(), 2);
+    EXPECT_THAT(Swipes(), ElementsAre(0, 3));
+    EXPECT_THAT(listener_->changed, ElementsAre(2, 3, 2));
 }
 
 TEST_F(ScrollPageTest, ASlowDragBelowTheThresholdGoesBack) {
@@ -99,7 +104,7 @@ TEST_F(ScrollPageTest, ASlowDragBelowTheThresholdGoesBack) {
     EXPECT_NEAR(Pages().lastTweenDuration(), 0.5f * (1 - 0.04f / 0.25f), 1e-3f);  // 0.42 s
     Frames(26);
     EXPECT_FLOAT_EQ(Area().Value(), 0.5f);
-    EXPECT_THAT(Swipes(), ElementsAre(2));
+    EXPECT_THAT(Swipes(), ElementsAre(0));
 }
 
 TEST_F(ScrollPageTest, AQuickFlickTurnsToThePreviousPage) {
@@ -111,7 +116,7 @@ TEST_F(ScrollPageTest, AQuickFlickTurnsToThePreviousPage) {
     EXPECT_EQ(Pages().PageIndex(), 1);
     Frames(40);
     EXPECT_FLOAT_EQ(Area().Value(), 0.25f);
-    EXPECT_THAT(Swipes(), ElementsAre(2));
+    EXPECT_THAT(Swipes(), ElementsAre(0));
 }
 
 TEST_F(ScrollPageTest, ATapOnAPageAtRestMovesNothingAndSendsNothing) {
@@ -131,7 +136,7 @@ TEST_F(ScrollPageTest, DraggingMoreThanAPageTurnsOneAndMovesThereAtOnce) {
     Frames(37);
     EXPECT_EQ(Pages().PageIndex(), 3);
     EXPECT_FLOAT_EQ(Area().Value(), 0.75f);
-    EXPECT_THAT(Swipes(), ElementsAre(2));
+    EXPECT_THAT(Swipes(), ElementsAre(0));
 }
 
 TEST_F(ScrollPageTest, NextAndPreviousPageByCodeAndTheLastPageStops) {

@@ -34,8 +34,9 @@ protected:
     }
     // Builds the scene; `fill` adds the widgets (it runs inside the scene builder).
     void Build(const std::function<void()>& fill) {
-        rt::SceneManager::Register("UIKit", [fill] {
+        rt::SceneManager::Register("UIKit", [this, fill] {
             auto camObj = rt::GameObject::Create("UICamera");
+            camObject_ = camObj;
             camObj->SetTag("MainCamera");
             camObj->transform().SetPosition({0, 0, -10});
             camObj->AddComponent<rt::Camera>();
@@ -59,6 +60,7 @@ protected:
     }
 
     rt::Ref<rt::Camera> cam_;
+    rt::Ref<rt::GameObject> camObject_;  // set while the scene is built
 };
 
 }  // namespace plk::test
