@@ -3,6 +3,7 @@
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "ui/ButtonEffects.h"
 #include "ui/GlimButton.h"
 #include "ui/GlimUIColorUpDown.h"
 #include "ui/GlimUIItem.h"
@@ -164,6 +165,34 @@ ScrollPageParts MakeScrollPage(const rt::Ref<rt::GameObject>& parent, const Scro
         p.pages = pages;
     });
     return p;
+}
+
+rt::Ref<ButtonTween> AddButtonTween(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
+                                    rt::Vec3 downScale, float duration, bool onRelease) {
+    rt::Ref<ButtonTween> c;
+    Configure(go, [&] {
+        c = go->AddComponent<ButtonTween>();
+        c->uiItem = item;
+        c->onDownScale = downScale;
+        c->tweenDuration = duration;
+        c->InternalSetUseOnReleaseInsteadOfOnUp(onRelease);
+    });
+    return c;
+}
+
+rt::Ref<ColorButton> AddColorButton(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimButton>& button,
+                                    const rt::Ref<rt::GameObject>& target, const ColorButtonSetup& s) {
+    rt::Ref<ColorButton> c;
+    Configure(go, [&] {
+        c = go->AddComponent<ColorButton>();
+        c->button = button;
+        c->targetObject = target;
+        c->downColor = s.down;
+        c->upColor = s.up;
+        c->upColorOriginal = s.upColorOriginal;
+        c->randomColor = s.random;
+    });
+    return c;
 }
 
 }  // namespace ui

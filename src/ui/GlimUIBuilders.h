@@ -26,6 +26,8 @@ class GlimUISound;
 class GlimUISpriteButton;
 class IOSSwitch;
 class GlimUIScrollPage;
+class ButtonTween;
+class ColorButton;
 
 class GlimUIItem;
 
@@ -132,5 +134,18 @@ struct ScrollPageParts {
 };
 // A horizontal scroll area with screen-long pages that snap.
 ScrollPageParts MakeScrollPage(const rt::Ref<rt::GameObject>& parent, const ScrollPageSetup& s);
+
+// --- press effects -------------------------------------------------------------------------
+// The elastic press spring of a touch item (on the item's own object).
+rt::Ref<ButtonTween> AddButtonTween(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimUIItem>& item,
+                                    rt::Vec3 downScale = {0.9f, 0.9f, 0.9f}, float duration = 1.3f, bool onRelease = false);
+struct ColorButtonSetup {
+    rt::Color down = rt::Color::White();
+    rt::Color up = rt::Color::White();
+    bool upColorOriginal = false;
+    bool random = false;
+};
+rt::Ref<ColorButton> AddColorButton(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimButton>& button,
+                                    const rt::Ref<rt::GameObject>& target, const ColorButtonSetup& s);
 
 }  // namespace ui
