@@ -3,7 +3,10 @@
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "runtime/canvas/Image.h"
+#include "runtime/canvas/ScrollRect.h"
 #include "ui/ButtonEffects.h"
+#include "ui/CanvasScrollViews.h"
 #include "ui/GlimButton.h"
 #include "ui/GlimUIColorUpDown.h"
 #include "ui/GlimUIItem.h"
@@ -193,6 +196,68 @@ rt::Ref<ColorButton> AddColorButton(const rt::Ref<rt::GameObject>& go, const rt:
         c->randomColor = s.random;
     });
     return c;
+}
+
+CanvasPagesParts MakeCanvasPages(const rt::Ref<rt::GameObject>& canvasParent, const CanvasPagesSetup& s) {
+    CanvasPagesParts p;
+    auto go = rt::GameObject::Create(s.name, canvasParent);
+    Configure(go, [&] {
+        go->AddComponent<rt::Image>()->rectTransform().SetSizeDelta(s.viewSize);
+        auto contentObj = rt::GameObject::Create("Content", go);
+        p.content = rt::RectTransform::Of(*contentObj);
+        for (size_t i = 0; i < s.pageSizes.size(); ++i) {
+            auto page = rt::GameObject::Create("Page" + std::to_string(i), contentObj);
+            page->AddComponent<rt::Image>()->rectTransform().SetSizeDelta(s.pageSizes[i]);
+        }
+        p.scrollRect = go->AddComponent<UScrollRect>();
+        p.scrollRect->content = p.content;
+        p.scrollRect->horizontal = true;
+        p.scrollRect->vertical = false;
+        p.pages = go->AddComponent<UScrollPage>();
+        p.pages->pageGap = s.pageGap;
+        p.pages->useIndicator = s.useIndicator;
+    });
+    return p;
+}
+
+rt::Ref<UScrollRect> MakeUScrollRect(const rt::Ref<rt::GameObject>& parent, const std::string& name, rt::Vec2 viewSize,
+                                     rt::Vec2 contentSize, bool horizontal, bool vertical) {
+    auto go = rt::GameObject::Create(name, parent);
+    rt::Ref<UScrollRect> r;
+    Configure(go, [&] {
+        go->AddComponent<rt::Image>()->rectTransform().SetSizeDelta(viewSize);
+        auto content = rt::GameObject::Create("Content", go);
+        content->AddComponent<rt::Image>()->rectTransform().SetSizeDelta(contentSize);
+        r = go->AddComponent<UScrollRect>();
+        r->content = rt::RectTransform::Of(*content);
+        r->horizontal = horizontal;
+        r->vertical = vertical;
+    });
+    return r;
+}
+
+rt::Ref<ScrollView> MakeScrollView(const rt::Ref<rt::GameObject>& parent, const ScrollViewSetup& s) {
+    auto go = rt::GameObject::Create(s.name, parent);
+    go->transform().SetLocalPosition(s.position);
+    rt::Ref<ScrollView> v;
+    Configure(go, [&] {
+        go->AddComponent<rt::BoxCollider>(rt::Vec3{s.size.x, s.size.y, 0.2f});
+        auto root = rt::GameObject::Create("ItemRoot", go);
+        v = go->AddComponent<ScrollView>();
+        v->itemRoot = root;
+        for (size_t i = 0; i < s.itemPositions.size(); ++i) {
+            auto item = rt::GameObject::Create("Item" + std::to_string(i), root);
+            item->transform().SetLocalPosition(s.itemPositions[i]);
+            v->items.push_back(item);
+        }
+        v->viewCamera = s.camera;
+        v->targetObject = s.target;
+        v->messageScrollBegin = s.onBegin;
+        v->messageScroll = s.onScroll;
+        v->messageScrollEnd = s.onEnd;
+        v->bounceBackSpeed = s.bounceBackSpeed;
+    });
+    return v;
 }
 
 }  // namespace ui

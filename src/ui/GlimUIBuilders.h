@@ -28,6 +28,13 @@ class IOSSwitch;
 class GlimUIScrollPage;
 class ButtonTween;
 class ColorButton;
+class UScrollPage;
+class UScrollRect;
+class ScrollView;
+namespace rt {
+class ScrollRect;
+class RectTransform;
+}  // namespace rt
 
 class GlimUIItem;
 
@@ -147,5 +154,36 @@ struct ColorButtonSetup {
 };
 rt::Ref<ColorButton> AddColorButton(const rt::Ref<rt::GameObject>& go, const rt::Ref<GlimButton>& button,
                                     const rt::Ref<rt::GameObject>& target, const ColorButtonSetup& s);
+
+// --- canvas scroll views -------------------------------------------------------------------
+struct CanvasPagesSetup {
+    std::string name = "PageScroll";
+    rt::Vec2 viewSize{400, 300};
+    std::vector<rt::Vec2> pageSizes{};  // one page per entry
+    int pageGap = 0;
+    bool useIndicator = false;
+};
+struct CanvasPagesParts {
+    rt::Ref<UScrollRect> scrollRect;  // horizontal only; its object carries a raycast image
+    rt::Ref<UScrollPage> pages;
+    rt::Ref<rt::RectTransform> content;
+};
+// Under a canvas object: a scroll rect with a content of pages (each a raycast image).
+CanvasPagesParts MakeCanvasPages(const rt::Ref<rt::GameObject>& canvasParent, const CanvasPagesSetup& s);
+// A scroll rect that hands cross-axis drags to its ancestors, with a content of `contentSize`.
+rt::Ref<UScrollRect> MakeUScrollRect(const rt::Ref<rt::GameObject>& parent, const std::string& name, rt::Vec2 viewSize,
+                                     rt::Vec2 contentSize, bool horizontal, bool vertical);
+
+struct ScrollViewSetup {
+    std::string name = "ScrollView";
+    rt::Vec3 position{};
+    rt::Vec2 size{6, 4};  // the view's box
+    std::vector<rt::Vec3> itemPositions{};  // local to the item root
+    rt::Ref<rt::Camera> camera{};
+    rt::Ref<rt::GameObject> target{};
+    std::string onBegin{}, onScroll{}, onEnd{};
+    float bounceBackSpeed = 1;
+};
+rt::Ref<ScrollView> MakeScrollView(const rt::Ref<rt::GameObject>& parent, const ScrollViewSetup& s);
 
 }  // namespace ui
