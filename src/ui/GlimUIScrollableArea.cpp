@@ -235,6 +235,16 @@ rt::Vec3 GlimUIScrollableArea::PointerLocalPosition() const {
     return transform().InverseTransformPoint(world);
 }
 
+void GlimUIScrollableArea::Fling(float velocity) {
+    if (!(contentLength > visibleAreaLength) || !Finite(velocity) || isBackgroundButtonDown_) return;
+    AddUpdate();
+    swipeScrollingContentDestLocalPos_ = ContentContainerOffset();
+    const float limit = SWIPE_VEL_LIMIT * std::fabs(visibleAreaLength);
+    swipeCurrVelocity_ = rt::mathf::Clamp(velocity, -limit, limit);
+    isSwipeScrollingInProgress_ = true;
+    if (createAutoScrollBar && scrollBar) scrollBar->AnimateShow();
+}
+
 void GlimUIScrollableArea::OnBackgroundDown() {
     if (!allowSwipeScrolling || !(contentLength > visibleAreaLength)) return;
     if (!isBackgroundButtonDown_ && !isSwipeScrollingInProgress_) AddUpdate();

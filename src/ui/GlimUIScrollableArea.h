@@ -81,6 +81,10 @@ public:
     bool isRegistered() const { return updateId_ != 0; }
     rt::Ref<rt::GameObject> SendMessageTarget() const;
 
+    // Starts a coast from where the content is, as a released flick of `velocity` (units per
+    // second along the axis) would; nothing when the content fits the window.
+    void Fling(float velocity);
+
     // The dispatcher's per-update call while registered (public for the benchmark).
     void UpdateScroll();
 
