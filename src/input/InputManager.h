@@ -8,7 +8,7 @@
 #include "util/SingletonComponent.h"
 
 class InputManager : public SingletonComponent<InputManager> {
-    RT_COMPONENT(InputManager, rt::Component, "InputManager")
+    RT_COMPONENT(InputManager, SingletonComponent<InputManager>, "InputManager")
 public:
     static inline rt::ServiceEvent<rt::Vec3> onMouseDown, onMouseUp, onMousePress, onMouseDrag;
     static inline rt::ServiceEvent<> onEscape;

@@ -12,7 +12,7 @@
 #include "util/SingletonComponent.h"
 
 class InputPatternManager : public SingletonComponent<InputPatternManager> {
-    RT_COMPONENT(InputPatternManager, rt::Component, "InputPatternManager")
+    RT_COMPONENT(InputPatternManager, SingletonComponent<InputPatternManager>, "InputPatternManager")
 public:
     using Action = std::function<void()>;
     struct Registered {
