@@ -165,6 +165,9 @@ ScrollPageParts MakeScrollPage(const rt::Ref<rt::GameObject>& parent, const Scro
             for (int i = 0; i < s.pageCount; ++i) pages->customPages.push_back(rt::GameObject::Create("Page", p.area.content));
         pages->startPageCount = s.recycled ? s.pageCount : 0;
         pages->startPageIndex = s.startPage;
+        pages->pageIconAlign = static_cast<GlimUIScrollPage::PAGE_ICON_ALIGN>(s.iconAlign);
+        pages->activePageIcon = s.activeIcon;
+        pages->deactivePageIcon = s.inactiveIcon;
         p.pages = pages;
     });
     return p;

@@ -134,6 +134,8 @@ struct ScrollPageSetup {
     rt::Vec2 backgroundSize{6, 8};
     rt::Ref<rt::GameObject> eventListener{};
     int startPage = 0;
+    int iconAlign = 0;  // GlimUIScrollPage::PAGE_ICON_ALIGN: 0 none, 1 above, 2 below
+    std::string activeIcon{}, inactiveIcon{};  // template names ("" : empty objects)
 };
 struct ScrollPageParts {
     ScrollAreaParts area;

@@ -33,13 +33,14 @@ class ScrollPageTest : public plk::test::UIKitTest {
 protected:
     // Five screen-long pages (6.4 units: 640 native pixels at 100 a unit, fit to the 720-wide
     // screen), starting on page 2.
-    void BuildPages(bool recycled = false) {
-        Build([this, recycled] {
+    void BuildPages(bool recycled = false, int iconAlign = 0) {
+        Build([this, recycled, iconAlign] {
             auto tk = camObject_->AddComponent<rt::Camera2D>();
             auto listenerObj = rt::GameObject::Create("Listener");
             listener_ = listenerObj->AddComponent<SwipeListener>();
             parts_ = ui::MakeScrollPage({}, {.pageCount = 5, .recycled = recycled, .pageCamera = tk,
-                                             .backgroundSize = {6, 8}, .eventListener = listenerObj, .startPage = 2});
+                                             .backgroundSize = {6, 8}, .eventListener = listenerObj, .startPage = 2,
+                                             .iconAlign = iconAlign});
         });
         Swipes().clear();
     }
@@ -171,6 +172,18 @@ TEST_F(ScrollPageTest, WithoutAPageGapThePositionMeansPageZero) {
     SlowDrag(0.08f);
     Frames(37);
     EXPECT_EQ(Pages().PageIndex(), 0);
+}
+
+TEST_F(ScrollPageTest, PageIconsStandInACentredRowWithTheActiveOneOnTheCurrentPage) {
+    BuildPages(false, 2);
+    const auto& icons = Pages().pageIcons();
+    ASSERT_EQ(icons.size(), 5u);
+    EXPECT_EQ(icons[2], Pages().activeIcon());
+    for (size_t k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(icons[k]->transform().localPosition().x, 0.5f * k - 1.0f);
+    EXPECT_FLOAT_EQ(icons[0]->parentPtr()->transform().localPosition().y, -1.0f);  // below, by the margin
+    Pages().ChangePage(4, false, 0);
+    EXPECT_EQ(Pages().pageIcons()[4], Pages().activeIcon());
+    EXPECT_FLOAT_EQ(Pages().activeIcon()->transform().localPosition().x, 1.0f);
 }
 
 }  // namespace
