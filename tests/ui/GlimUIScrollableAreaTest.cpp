@@ -262,7 +262,7 @@ TEST_F(ScrollAreaTest, ZeroFrameDeltaAndVanishedRangeKeepPositionsFinite) {
 
 TEST_F(ScrollAreaTest, TheValueMessageGoesToTheBackgroundTarget) {
     struct Receiver : rt::Component {
-        RT_COMPONENT(Receiver, rt::Component, "Test.ScrollReceiver")
+        RT_LOCAL_COMPONENT(Receiver, rt::Component, "Test.ScrollReceiver")
     public:
         static void BindHandlers(rt::HandlerTable& h) { h.Add("OnListScroll", &Receiver::OnListScroll); }
         void OnListScroll(const rt::Value&) { ++count; }
