@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/tween/Sequence.h"

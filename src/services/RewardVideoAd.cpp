@@ -5,7 +5,7 @@
 #include <date/date.h>
 
 #include "core/DateText.h"
-#include "platform/Platform.h"
+#include "core/Platform.h"
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Profile.h"
-#include "platform/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "runtime/store/Store.h"
 #include "wallet/Wallet.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Profile.h"
 #include "core/QTRServer.h"
-#include "platform/PlatformTestSupport.h"
+#include "core/PlatformTestSupport.h"
 #include "runtime/store/Store.h"
 
 using Vornhale::Profile;

@@ -12,7 +12,7 @@
 #include "core/DateText.h"
 #include "data/Records.h"
 #include "services/AdManager.h"
-#include "platform/StaticClass.h"
+#include "core/StaticClass.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/render/Camera.h"
 #include "StartupTestKit.h"

@@ -26,7 +26,6 @@ struct EngineState {
     std::vector<Hook> hooks[static_cast<int>(Phase::Count)];
     int lastHookId = 0;
     std::vector<std::function<void()>> resetHooks;
-    int frames = 0;
     bool quitting = false;
     bool quitRequested = false;
 };
@@ -105,7 +104,6 @@ void QuitFn(Component& c, bool v) { EngineEvents::Quit(c, v); }
 void Engine::Step() {
     World& w = World::Get();
     Time::BeginFrame();
-    ++E().frames;
     SceneManager::ProcessPending();
     RunHooks(Phase::Scenes);
     RunHooks(Phase::Input);
@@ -136,8 +134,6 @@ int Engine::Run(int frames) {
     }
     return n;
 }
-
-int Engine::frameIndex() { return E().frames; }
 
 int Engine::AddHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), false); }
 int Engine::AddPersistentHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), true); }
@@ -170,7 +166,6 @@ void Engine::Reset() {
     for (auto& list : E().hooks)
         list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.persistent; }), list.end());
     for (auto& fn : E().resetHooks) fn();
-    E().frames = 0;
     E().quitting = false;
     E().quitRequested = false;
     Time::Reset();

@@ -31,7 +31,6 @@ public:
     static void Step();
     // Runs `frames` frames, stopping early when quit is requested. Returns the frames run.
     static int Run(int frames);
-    static int frameIndex();
 
     // Hooks run in their phase in the order added. Returns an id for RemoveHook.
     static int AddHook(Phase phase, std::function<void()> fn);

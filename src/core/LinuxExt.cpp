@@ -1,4 +1,4 @@
-#include "platform/LinuxExt.h"
+#include "core/LinuxExt.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/PlatformLinks.h"
+#include "core/PlatformLinks.h"
 
 #include "runtime/store/Resources.h"
 

@@ -1,14 +1,14 @@
-#include "platform/Share.h"
+#include "core/Share.h"
 
 #include <vector>
 
 #include "core/Profile.h"
 #include "core/UrlText.h"
-#include "platform/Context.h"
-#include "platform/NativeInterface.h"
-#include "platform/Platform.h"
-#include "platform/PlatformContext.h"
-#include "platform/PlatformLinks.h"
+#include "core/Context.h"
+#include "core/NativeInterface.h"
+#include "core/Platform.h"
+#include "core/PlatformContext.h"
+#include "core/PlatformLinks.h"
 #include "runtime/services/LinkOpener.h"
 #include "runtime/kernel/Log.h"
 

@@ -1,9 +1,9 @@
-#include "platform/NativeInterface.h"
+#include "core/NativeInterface.h"
 
 #include "core/Guid.h"
 #include "core/Profile.h"
-#include "platform/LinuxExt.h"
-#include "platform/Platform.h"
+#include "core/LinuxExt.h"
+#include "core/Platform.h"
 #include "runtime/store/Store.h"
 
 namespace Vornhale {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "runtime/kernel/Math.h"
 
 namespace Vornhale::Native {

@@ -1,6 +1,6 @@
-#include "platform/NativeInterfaceManager.h"
+#include "core/NativeInterfaceManager.h"
 
-#include "platform/LinuxExt.h"
+#include "core/LinuxExt.h"
 #include "runtime/kernel/Engine.h"
 
 using Vornhale::Native::LinuxExt;

@@ -1,7 +1,7 @@
-#include "platform/Context.h"
-#include "platform/PlatformContext.h"
-#include "platform/PlatformTestSupport.h"
-#include "platform/StaticClass.h"
+#include "core/Context.h"
+#include "core/PlatformContext.h"
+#include "core/PlatformTestSupport.h"
+#include "core/StaticClass.h"
 #include "runtime/store/Store.h"
 
 using Vornhale::Context;

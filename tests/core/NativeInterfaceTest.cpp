@@ -1,9 +1,9 @@
 #include <regex>
 
-#include "platform/Context.h"
-#include "platform/NativeInterfaceManager.h"
-#include "platform/PlatformContext.h"
-#include "platform/PlatformTestSupport.h"
+#include "core/Context.h"
+#include "core/NativeInterfaceManager.h"
+#include "core/PlatformContext.h"
+#include "core/PlatformTestSupport.h"
 #include "runtime/store/Store.h"
 
 using Vornhale::NativeInterface;

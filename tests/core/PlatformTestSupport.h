@@ -10,9 +10,9 @@
 #include <date/date.h>
 
 #include "core/Profile.h"
-#include "platform/LinuxExt.h"
-#include "platform/NativeInterface.h"
-#include "platform/Platform.h"
+#include "core/LinuxExt.h"
+#include "core/NativeInterface.h"
+#include "core/Platform.h"
 #include "runtime/services/LinkOpener.h"
 #include "runtime/services/NativeAlert.h"
 #include "runtime/store/Resources.h"

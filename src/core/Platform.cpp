@@ -1,11 +1,11 @@
-#include "platform/Platform.h"
+#include "core/Platform.h"
 
 #include <algorithm>
 
 #include "core/Profile.h"
-#include "platform/Context.h"
-#include "platform/NativeInterface.h"
-#include "platform/PlatformContext.h"
+#include "core/Context.h"
+#include "core/NativeInterface.h"
+#include "core/PlatformContext.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/store/Store.h"

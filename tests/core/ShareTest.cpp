@@ -1,10 +1,10 @@
 #include <fstream>
 
-#include "platform/Context.h"
-#include "platform/MultiLogin.h"
-#include "platform/PlatformContext.h"
-#include "platform/PlatformTestSupport.h"
-#include "platform/Share.h"
+#include "core/Context.h"
+#include "core/MultiLogin.h"
+#include "core/PlatformContext.h"
+#include "core/PlatformTestSupport.h"
+#include "core/Share.h"
 #include "runtime/store/Store.h"
 
 using VHCommon::Share;

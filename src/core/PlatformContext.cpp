@@ -1,12 +1,12 @@
-#include "platform/PlatformContext.h"
+#include "core/PlatformContext.h"
 
 #include <cmath>
 
 #include "core/DateText.h"
 #include "core/Profile.h"
-#include "platform/Context.h"
-#include "platform/NativeInterface.h"
-#include "platform/Platform.h"
+#include "core/Context.h"
+#include "core/NativeInterface.h"
+#include "core/Platform.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/render/Screen.h"
 #include "runtime/store/Store.h"

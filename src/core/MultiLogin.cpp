@@ -1,4 +1,4 @@
-#include "platform/MultiLogin.h"
+#include "core/MultiLogin.h"
 
 #include <vector>
 

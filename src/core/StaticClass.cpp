@@ -1,8 +1,8 @@
-#include "platform/StaticClass.h"
+#include "core/StaticClass.h"
 
 #include "core/UrlText.h"
-#include "platform/NativeInterface.h"
-#include "platform/PlatformLinks.h"
+#include "core/NativeInterface.h"
+#include "core/PlatformLinks.h"
 #include "runtime/services/LinkOpener.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/render/Screen.h"
