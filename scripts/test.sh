@@ -40,7 +40,13 @@ shuffled_runs() {
   local seeds=(1 2) bin seed log failed=0
   local logs
   logs=$(mktemp -d)
-  mapfile -t binaries < <(find "$build/tests" -type f -name 'test_*' -perm -u+x | sort)
+  # The binaries of today's test folders (a removed folder's old binary may linger in the build).
+  local binaries=() dir area
+  while IFS= read -r dir; do
+    area=${dir#"$here/tests/"}
+    bin="$build/tests/$area/test_${area//\//_}"
+    if [ -x "$bin" ]; then binaries+=("$bin"); fi
+  done < <(find "$here/tests" -name CMakeLists.txt -printf '%h\n' | sort)
   if [ ${#binaries[@]} -eq 0 ]; then
     echo "shuffled runs: no test binaries under $build/tests" >&2
     return 1

@@ -47,7 +47,7 @@ void BusyVoices(bool warnOnSkip) {
     rt::Engine::Reset();
     rt::Store::OpenMemory();
     rt::Resources::UseDefaultRoots();  // the shipped resources of the build tree
-    VHSound::ResetForTests();
+    VHSound::Reset();
     VHSoundHelper::Reset();
     VHSoundHelper::SetMaxChannelForClip("bubble_pop1", 5);
     for (int i = 0; i < 5; ++i) VHSoundHelper::Play("bubble_pop1");

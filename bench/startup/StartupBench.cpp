@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "startup/ProcessState.h"
+#include "runtime/kernel/Resets.h"
 #include "audio/VHSound.h"
 #include "audio/VHSoundHelper.h"
 #include "core/Profile.h"
@@ -39,7 +39,7 @@
 #include "runtime/time/Time.h"
 #include "scene/Scene.h"
 #include "startup/Director.h"
-#include "startup/FirstScene.h"
+#include "game/FirstScene.h"
 #include "wallet/Tillmoor.h"
 #include "wallet/Wallet.h"
 
@@ -102,7 +102,7 @@ void Process_LaterStart_ToFirstScene(benchmark::State& state) {
 // What a new process would not remember.
 void ForgetProcess() {
     rt::Engine::Reset();
-    Startup::ForgetProcessState();
+    rt::Resets::Reset();
     rt::Store::OpenMemory();
     rt::Log::SetEnabled(true);
 }

@@ -18,7 +18,8 @@
 #include "runtime/store/Store.h"
 #include "runtime/services/ServiceStandIns.h"
 #include "runtime/time/Time.h"
-#include "startup/FirstScene.h"
+#include "game/FirstScene.h"
+#include "game/Game.h"
 
 namespace plk {
 namespace {
@@ -84,9 +85,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
 }
 
 void RegisterEngineScenes(const AppOptions& options) {
-    FirstSceneOptions sceneOptions;
-    sceneOptions.debugLog = options.debugLog;
-    FirstScene::Register(sceneOptions);
+    Game::Options gameOptions;
+    gameOptions.debugLog = options.debugLog;
+    Game::Register(gameOptions);
 }
 
 int RunGame(const AppOptions& options) {
@@ -111,7 +112,7 @@ int RunGame(const AppOptions& options) {
             rt::Store::OpenMemory();
         }
     }
-    if (options.tester) FirstScene::EnableTesterMode();
+    if (options.tester) Game::EnableTesterMode();
     rt::ServiceStandIns::ConfigureFromResources();
 
     bool fixedStep = options.headless;

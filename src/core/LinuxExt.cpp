@@ -9,6 +9,7 @@
 #include "runtime/services/NativeAlert.h"
 #include "runtime/render/Screen.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace Vornhale::Native {
 namespace {
@@ -179,5 +180,10 @@ void LinuxExt::Reset() {
     S() = BridgeState{};
     S().alertSerial = serial;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("LinuxExt", [] { LinuxExt::Reset(); });
+}  // namespace
 
 }  // namespace Vornhale::Native

@@ -5,6 +5,7 @@
 #include "runtime/time/Routine.h"
 #include "runtime/services/SocialLogin.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -50,3 +51,10 @@ void MultiLogin::LogOut() {
     rt::Store::SetString("FB_EMAIL", "");
     rt::Store::Save();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("MultiLogin", [] {
+    MultiLogin::isDataSync = false;
+});
+}  // namespace

@@ -5,6 +5,7 @@
 #include "core/LinuxExt.h"
 #include "core/Platform.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace Vornhale {
 namespace {
@@ -129,5 +130,10 @@ void NativeInterface::Reset() {
     g_screenDPI = 0.0f;
     LinuxExt::Reset();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("NativeInterface", [] { NativeInterface::Reset(); });
+}  // namespace
 
 }  // namespace Vornhale

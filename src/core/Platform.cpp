@@ -9,6 +9,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace Vornhale {
 namespace {
@@ -131,5 +132,10 @@ rt::Ref<rt::GameObject> Module::InstantiateFromSettings() {
     obj->AddComponent<PlatformContext>(*settings);
     return obj;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Platform", [] { Platform::Reset(); });
+}  // namespace
 
 }  // namespace Vornhale

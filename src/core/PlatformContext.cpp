@@ -10,6 +10,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/render/Screen.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -134,3 +135,11 @@ void PlatformContext::OnApplicationPause(bool paused) {
 }
 
 void PlatformContext::OnApplicationQuit() { StoreLastPlayed(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Context", [] {
+    Vornhale::Context::VHPlatform.reset();
+    Vornhale::Context::Tillmoor.reset();
+});
+}  // namespace

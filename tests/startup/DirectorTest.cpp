@@ -15,7 +15,7 @@
 #include "core/StaticClass.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/render/Camera.h"
-#include "StartupTestKit.h"
+#include "support/StartupTestKit.h"
 
 namespace {
 
@@ -660,10 +660,7 @@ TEST_F(DirectorTest, TheAdsFreePopupComesAfterTheSecondAndFifthInterstitial) {
     StartOptions options;
     options.extra = [] {
         rt::GameObject::Create("AdManager")->AddComponent<API::Ads::AdManager>(API::Ads::AdManager::SceneSettings{});
-        auto popup = rt::GameObject::Create("AdsFreePopup", rt::GameObject::Find("PopupWnd"));
-        rt::GameObject::Create("cam", popup)->AddComponent<rt::Camera>();
-        rt::GameObject::Create("curtain", popup)->AddComponent<rt::BoxCollider>();
-        popup->AddComponent<AdsFreeRecorder>();
+        BuildMember<AdsFreeRecorder>(rt::GameObject::Find("PopupWnd"), "AdsFreePopup", 0);
     };
     AdsFreeRecorder::shown = 0;
     Start(options);

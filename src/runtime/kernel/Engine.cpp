@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/time/Routine.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/time/Time.h"
@@ -25,7 +26,6 @@ struct Hook {
 struct EngineState {
     std::vector<Hook> hooks[static_cast<int>(Phase::Count)];
     int lastHookId = 0;
-    std::vector<std::function<void()>> resetHooks;
     bool quitting = false;
     bool quitRequested = false;
 };
@@ -138,7 +138,7 @@ int Engine::Run(int frames) {
 int Engine::AddHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), false); }
 int Engine::AddPersistentHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), true); }
 
-void Engine::AddResetHook(std::function<void()> fn) { E().resetHooks.push_back(std::move(fn)); }
+void Engine::AddResetHook(std::function<void()> fn) { Resets::Add("engine hook", std::move(fn), Resets::World); }
 
 void Engine::RemoveHook(int id) {
     for (auto& list : E().hooks)
@@ -165,7 +165,7 @@ void Engine::Reset() {
     MainThread::Clear();
     for (auto& list : E().hooks)
         list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.persistent; }), list.end());
-    for (auto& fn : E().resetHooks) fn();
+    Resets::ResetWorld();
     E().quitting = false;
     E().quitRequested = false;
     Time::Reset();

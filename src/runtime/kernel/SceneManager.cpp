@@ -5,6 +5,7 @@
 
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/detail/World.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -220,5 +221,10 @@ void SceneManager::ProcessPending() {
         }
     }
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("SceneManager", [] { SceneManager::ClearRegistry(); });
+}  // namespace
 
 }  // namespace rt

@@ -9,6 +9,7 @@
 
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace fs = std::filesystem;
@@ -181,5 +182,10 @@ void Templates::Clear() {
     std::lock_guard lock(r.mutex);
     r.builders.clear();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Templates", [] { Templates::Clear(); });
+}  // namespace
 
 }  // namespace rt

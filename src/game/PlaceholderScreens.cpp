@@ -1,12 +1,9 @@
-#include "startup/PlaceholderScreens.h"
+#include "game/PlaceholderScreens.h"
 
 #include <fmt/format.h>
 
-#include "runtime/physics/BoxCollider.h"
-#include "runtime/render/Camera.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Time.h"
-#include "ui/GlimUICamera.h"
 
 void PlaceholderSceneHandler::BindHandlers(rt::HandlerTable& h) {
     IHandlerBase::Bind<PlaceholderSceneHandler>(h);
@@ -45,17 +42,4 @@ std::string PlaceholderSceneHandler::Describe(const rt::Value& param) {
         return out + "]";
     }
     return param.isNone() ? "None" : one(param);
-}
-
-rt::Ref<rt::GameObject> BuildPlaceholderScreen(const rt::Ref<rt::GameObject>& root, const std::string& name,
-                                               float cameraDepth) {
-    auto member = rt::GameObject::Create(name, root);
-    auto cam = rt::GameObject::Create("cam", member);
-    cam->transform().SetLocalPosition({0, 0, -10});
-    cam->AddComponent<rt::Camera>()->SetDepth(cameraDepth);
-    cam->AddComponent<GlimUICamera>();
-    auto curtain = rt::GameObject::Create("curtain", member);
-    curtain->AddComponent<rt::BoxCollider>();
-    member->AddComponent<PlaceholderSceneHandler>();
-    return member;
 }

@@ -27,8 +27,3 @@ public:
 private:
     void Note(const std::string& what);
 };
-
-// Builds a screen member under `root`: the object, its "cam" child (a camera the touch dispatcher
-// casts through), its "curtain" child and the placeholder handler.
-rt::Ref<rt::GameObject> BuildPlaceholderScreen(const rt::Ref<rt::GameObject>& root, const std::string& name,
-                                               float cameraDepth);

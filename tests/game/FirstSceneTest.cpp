@@ -1,18 +1,22 @@
 // The game's real first engine scene in a test process: what it holds, the order it wakes in,
-// a clean start with every service, and the tester switch.
+// a clean start with every service, the tester switch and the automation placeholder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "core/Profile.h"
 #include "runtime/render/Camera.h"
+#include "runtime/store/Resources.h"
 #include "services/AdManager.h"
 #include "services/LogEventManager.h"
 #include "services/RemoteConfigManager.h"
-#include "startup/FirstScene.h"
-#include "StartupTestKit.h"
+#include "game/FirstScene.h"
+#include "game/Game.h"
+#include "game/QTRServer.h"
+#include "support/StartupTestKit.h"
 #include "ui/GlimUIManager.h"
 
 namespace {
@@ -22,9 +26,9 @@ using namespace startup_test;
 class FirstSceneTest : public StartupTest {
 protected:
     void LoadFirstScene(bool debugLog = true) {
-        FirstSceneOptions options;
+        Game::Options options;
         options.debugLog = debugLog;
-        FirstScene::Register(options);
+        Game::Register(options);
         ASSERT_TRUE(rt::SceneManager::LoadSceneNow(FirstScene::NAME));
     }
     static rt::Ref<rt::GameObject> RootContaining(rt::Scene& scene, const std::string& word) {
@@ -106,14 +110,52 @@ TEST_F(FirstSceneTest, TheGamesLogIsOffAfterTheAnalyticsManagerWakesUnlessAsked)
 }
 
 TEST_F(FirstSceneTest, TesterModeSetsTheTesterBitAndKeepsTheOthers) {
-    FirstScene::EnableTesterMode();
+    Game::EnableTesterMode();
     EXPECT_EQ(rt::Store::GetInt("Profile.userLv"), Vornhale::Profile::DEFAULT_USER_LV | Vornhale::Profile::AD_TEST);
     rt::Store::SetInt("Profile.userLv", Vornhale::Profile::ENABLE_CHEAT | Vornhale::Profile::F_TWO);
-    FirstScene::EnableTesterMode();
+    Game::EnableTesterMode();
     EXPECT_EQ(rt::Store::GetInt("Profile.userLv"),
               Vornhale::Profile::ENABLE_CHEAT | Vornhale::Profile::F_TWO | Vornhale::Profile::AD_TEST);
     Crash();  // stored at once
     EXPECT_TRUE(rt::Store::GetInt("Profile.userLv") & Vornhale::Profile::AD_TEST);
+}
+
+TEST_F(FirstSceneTest, TheRootsHoldTheRegisteredPartsInRegistrationOrder) {
+    LoadFirstScene();
+    rt::Scene* scene = rt::SceneManager::GetSceneByName(FirstScene::NAME);
+    ASSERT_TRUE(scene);
+    std::vector<std::string> roots;
+    for (const auto& r : scene->GetRootGameObjects()) roots.push_back(r->name());
+    // The services persist across scene changes, so they are no roots of the scene.
+    EXPECT_EQ(roots, (std::vector<std::string>{"TillmoorContext", "Main Camera", "GameScene", "PopupWnd", "UIOverlay",
+                                               "Director"}));
+    EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::BeforeRoots),
+              (std::vector<std::string>{"TillmoorContext", "Main Camera", "LogEventManager", "RemoteConfigManager",
+                                        "AdManager", "GlimUIManager"}));
+    EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::AfterRoots), std::vector<std::string>{"Director"});
+    EXPECT_EQ(GameParts::ScreenNames(), (std::vector<std::string>{"LevelScene", "PlayScene"}));
+    EXPECT_EQ(ChildNames(RootContaining(*scene, "GameScene")), GameParts::ScreenNames());
+    EXPECT_TRUE(rt::Templates::Has("messageBlock")) << "the scene area's template";
+}
+
+TEST_F(FirstSceneTest, TesterModeMakesTheAutomationPlaceholderThroughTheProfilesFactory) {
+    Game::EnableTesterMode();
+    LoadFirstScene();
+    EXPECT_TRUE(Vornhale::Profile::IsAdTest());
+    auto server = rt::GameObject::Find("AppiumServer");
+    ASSERT_TRUE(server);
+    auto component = server->GetComponent<QTR::Server>();
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->fullTypeName(), "QTR.Server");
+}
+
+TEST_F(FirstSceneTest, AProcessResetForgetsTheRegisteredParts) {
+    LoadFirstScene();
+    ResetProcess();
+    EXPECT_TRUE(GameParts::ScreenNames().empty());
+    EXPECT_TRUE(GameParts::ObjectNames(GameParts::Place::BeforeRoots).empty());
+    EXPECT_FALSE(rt::Templates::Has("messageBlock"));
+    EXPECT_TRUE(rt::SceneManager::Registered().empty());
 }
 
 }  // namespace

@@ -16,17 +16,19 @@
 
 #include "audio/VHSound.h"
 #include "audio/VHSoundHelper.h"
-#include "core/Profile.h"
 #include "data/ContextHolder.h"
-#include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
-#include "data/Root.h"
 #include "core/Context.h"
 #include "core/LinuxExt.h"
 #include "core/NativeInterface.h"
 #include "core/Platform.h"
+#include "core/Profile.h"
+#include "data/DataContainer.h"
+#include "data/Root.h"
+#include "game/PlaceholderScreens.h"
 #include "runtime/input/Input.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/services/ServiceStandIns.h"
@@ -34,10 +36,9 @@
 #include "runtime/time/Time.h"
 #include "runtime/tween/Tween.h"
 #include "scene/Scene.h"
+#include "scene/ScreenMember.h"
 #include "startup/Director.h"
 #include "startup/MarrowdaleAlarm.h"
-#include "startup/PlaceholderScreens.h"
-#include "startup/ProcessState.h"
 #include "ui/TextMeshEx.h"
 #include "support/EngineFixture.h"
 #include "wallet/InventoryItem.h"
@@ -121,7 +122,7 @@ protected:
     }
 
     // What a new start of the process forgets.
-    static void ResetProcess() { Startup::ForgetProcessState(); }
+    static void ResetProcess() { rt::Resets::Reset(); }
 
     void OpenStore() { ASSERT_TRUE(rt::Store::OpenFile(StorePath())); }
     std::string StorePath() const { return (dir_ / "store.db").string(); }
@@ -132,8 +133,8 @@ protected:
         rt::SceneManager::Register(kSceneName, [options] {
             if (options.withWallet) TillmoorContext::CreateHolder(options.catalogue);
             auto scenes = rt::GameObject::Create("GameScene");
-            BuildPlaceholderScreen(scenes, "LevelScene", 1);
-            BuildPlaceholderScreen(scenes, "PlayScene", 1);
+            BuildMember<PlaceholderSceneHandler>(scenes, "LevelScene", 1);
+            BuildMember<PlaceholderSceneHandler>(scenes, "PlayScene", 1);
             rt::GameObject::Create("PopupWnd");
             rt::GameObject::Create("UIOverlay");
             if (options.extra) options.extra();
