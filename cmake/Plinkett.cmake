@@ -51,6 +51,9 @@ function(plk_add_bench name)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_compile_definitions(${target} PRIVATE
+    PLK_BENCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PLK_BENCH_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
 # plk_write_layering(<file> <areas>...) writes the areas in layer order and, for each area that

@@ -46,7 +46,7 @@ void BusyVoices(bool warnOnSkip) {
     rt::Log::SetStderr(false);
     rt::Engine::Reset();
     rt::Store::OpenMemory();
-    rt::Resources::UseDefaultRoots();  // the shipped resources of the build tree
+    rt::Resources::SetRoots({PLK_BENCH_BINARY_DIR "/resources", PLK_BENCH_SOURCE_DIR "/resources"});  // the shipped ones
     VHSound::Reset();
     VHSoundHelper::Reset();
     VHSoundHelper::SetMaxChannelForClip("bubble_pop1", 5);

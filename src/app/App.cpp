@@ -12,6 +12,7 @@
 
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Product.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/render/Screen.h"
@@ -90,7 +91,15 @@ void RegisterEngineScenes(const AppOptions& options) {
     Game::Register(gameOptions);
 }
 
+void DescribeProduct() {
+    rt::Product product;
+    product.folderName = PLK_PRODUCT_FOLDER;
+    product.buildResourceRoots = {PLK_GENERATED_RESOURCES_DIR, PLK_SOURCE_RESOURCES_DIR};
+    rt::Product::Set(std::move(product));
+}
+
 int RunGame(const AppOptions& options) {
+    DescribeProduct();
     if (options.resourcesDir.empty()) {
         rt::Resources::UseDefaultRoots();
     } else {
