@@ -158,4 +158,27 @@ TEST_F(FirstSceneTest, AProcessResetForgetsTheRegisteredParts) {
     EXPECT_TRUE(rt::SceneManager::Registered().empty());
 }
 
+// A process reset forgets everything a start leaves behind: a second start in the same process,
+// on a fresh store, runs the start-up the first one ran, line for line.
+TEST_F(FirstSceneTest, AStartAfterAProcessResetRunsLikeTheFirst) {
+    auto start = [this] {
+        rt::Store::OpenMemory();
+        rt::LogCapture log;
+        LoadFirstScene();
+        Frames(90);
+        std::vector<std::string> lines = log.texts();
+        for (auto& line : lines)  // measured load times differ from run to run
+            if (auto at = line.find(" Loading done - "); at != std::string::npos) line.resize(at);
+        rt::Engine::Pause(true);
+        rt::Engine::Quit();
+        ResetProcess();
+        rt::Log::SetEnabled(true);
+        return lines;
+    };
+    const auto first = start();
+    const auto second = start();
+    ASSERT_GT(first.size(), 10u);
+    EXPECT_EQ(second, first);
+}
+
 }  // namespace
