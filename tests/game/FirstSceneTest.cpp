@@ -163,6 +163,8 @@ TEST_F(FirstSceneTest, AProcessResetForgetsTheRegisteredParts) {
 TEST_F(FirstSceneTest, AStartAfterAProcessResetRunsLikeTheFirst) {
     auto start = [this] {
         rt::Store::OpenMemory();
+        // One device id for both, or each install draws its own data set.
+        rt::Store::SetString("DeviceUniqueId", "0f6c1c5e-2d0a-4c38-9a57-5b9a3e1d7c42_GUID");
         rt::LogCapture log;
         LoadFirstScene();
         Frames(90);
@@ -178,7 +180,14 @@ TEST_F(FirstSceneTest, AStartAfterAProcessResetRunsLikeTheFirst) {
     const auto first = start();
     const auto second = start();
     ASSERT_GT(first.size(), 10u);
-    EXPECT_EQ(second, first);
+    EXPECT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
+        if (first[i] != second[i]) {
+            ADD_FAILURE() << "line " << i << " of the second start: " << second[i] << "\nthe first's: " << first[i]
+                          << "\nthe first's from there: "
+                          << ::testing::PrintToString(std::vector<std::string>(first.begin() + i, first.end()));
+            break;
+        }
 }
 
 }  // namespace

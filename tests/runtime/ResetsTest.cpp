@@ -32,7 +32,7 @@ TEST_F(ResetsTest, OwnersRegisterOnceInTheirScope) {
     EXPECT_TRUE(Has(process, "ResetsTest.Process"));
     // The runtime's own owners of both kinds.
     for (const char* owner : {"Physics", "Input", "Screen"}) EXPECT_TRUE(Has(world, owner)) << owner;
-    for (const char* owner : {"SceneManager", "Templates", "ServiceStandIns", "NativeAlert", "LinkOpener"})
+    for (const char* owner : {"SceneManager", "Templates", "AdMediation", "NativeAlert", "LinkOpener"})
         EXPECT_TRUE(Has(process, owner)) << owner;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -364,5 +365,10 @@ void AdMediation::Configure(const nlohmann::json& settings) {
 }
 
 void AdMediation::Reset() { Installed() = std::make_shared<AdMediationStandIn>(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AdMediation", [] { AdMediation::Reset(); });
+}  // namespace
 
 }  // namespace rt

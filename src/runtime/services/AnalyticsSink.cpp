@@ -5,6 +5,7 @@
 
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -101,5 +102,10 @@ void AnalyticsSink::Configure(const nlohmann::json& settings) {
     if (auto* r = Recorder()) r->Configure(settings);
 }
 void AnalyticsSink::Reset() { Installed() = std::make_shared<AnalyticsRecorder>(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AnalyticsSink", [] { AnalyticsSink::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -162,5 +163,10 @@ void AppOpenAds::Configure(const nlohmann::json& settings) {
     if (auto* s = StandIn()) s->Configure(settings);
 }
 void AppOpenAds::Reset() { Installed() = std::make_shared<AppOpenAdsStandIn>(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AppOpenAds", [] { AppOpenAds::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/services/AttributionSink.h"
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -42,5 +43,10 @@ void AttributionSink::Configure(const nlohmann::json& settings) {
     if (auto* r = Recorder()) r->Configure(settings);
 }
 void AttributionSink::Reset() { Installed() = std::make_shared<AttributionRecorder>(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AttributionSink", [] { AttributionSink::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/ServiceEvent.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -130,5 +131,10 @@ void RemoteConfigService::Configure(const nlohmann::json& settings) {
     if (auto* s = StandIn()) s->Configure(settings);
 }
 void RemoteConfigService::Reset() { Installed() = std::make_shared<RemoteConfigStandIn>(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("RemoteConfigService", [] { RemoteConfigService::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -7,7 +7,6 @@
 #include "runtime/services/NativeAlert.h"
 #include "runtime/services/RemoteConfigService.h"
 #include "runtime/store/Resources.h"
-#include "runtime/kernel/Resets.h"
 
 namespace rt {
 
@@ -28,10 +27,5 @@ void ServiceStandIns::Reset() {
     AttributionSink::Reset();
     RemoteConfigService::Reset();
 }
-
-namespace {
-// What a new start of the process would not remember.
-[[maybe_unused]] const bool kReset = rt::Resets::Add("ServiceStandIns", [] { ServiceStandIns::Reset(); });
-}  // namespace
 
 }  // namespace rt
