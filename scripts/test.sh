@@ -54,10 +54,10 @@ shuffled_runs() {
   for seed in "${seeds[@]}"; do
     for bin in "${binaries[@]}"; do
       log="$logs/$(basename "$bin").$seed"
-      # In the binary's own folder, as ctest runs it.
+      # In the binary's own folder, as ctest runs it; a hung binary fails after 20 minutes.
       ( cd "$(dirname "$bin")" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-          "$bin" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log.out" 2>&1
+          timeout 1200 "$bin" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log.out" 2>&1
         echo $? >"$log.rc" ) &
       # At most nproc runs at once.
       while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
