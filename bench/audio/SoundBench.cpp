@@ -46,8 +46,8 @@ void BusyVoices(bool warnOnSkip) {
     rt::Log::SetStderr(false);
     rt::Engine::Reset();
     rt::Store::OpenMemory();
-    rt::Resources::UseDefaultRoots();  // the shipped resources of the build tree
-    VHSound::ResetForTests();
+    rt::Resources::SetRoots({PLK_BENCH_BINARY_DIR "/resources", PLK_BENCH_SOURCE_DIR "/resources"});  // the shipped ones
+    VHSound::Reset();
     VHSoundHelper::Reset();
     VHSoundHelper::SetMaxChannelForClip("bubble_pop1", 5);
     for (int i = 0; i < 5; ++i) VHSoundHelper::Play("bubble_pop1");

@@ -20,7 +20,7 @@ void Fresh() {
     rt::Engine::Reset();
     rt::Store::OpenMemory();
     rt::Resources::SetRoots({});
-    VHPool::ResetForTests();
+    VHPool::Reset();
     rt::Templates::Clear();
     rt::Templates::Register("bubble", [] {
         auto go = rt::GameObject::Create("bubble");

@@ -14,6 +14,7 @@
 #include "runtime/input/ScriptedInput.h"
 #include "runtime/store/Store.h"
 #include "scene/Scene.h"
+#include "scene/ScreenMember.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUIManager.h"
 
@@ -135,10 +136,7 @@ rt::Ref<rt::GameObject> BuildBigScene() {
     FreshEngine();
     rt::SceneManager::Register("Big", [] {
         auto root = rt::GameObject::Create("GameScene");
-        auto big = rt::GameObject::Create("Big", root);
-        big->AddComponent<BigHandler>();
-        rt::GameObject::Create("cam", big)->AddComponent<rt::Camera>();
-        rt::GameObject::Create("curtain", big)->AddComponent<rt::BoxCollider>();
+        auto big = BuildMember<BigHandler>(root, "Big", 0);
         int made = 0;
         for (int p = 0; made < 2000; ++p) {
             auto panel = rt::GameObject::Create("panel" + std::to_string(p), big);

@@ -23,16 +23,16 @@
 #include <vector>
 
 #include "app/App.h"
-#include "startup/ProcessState.h"
+#include "runtime/kernel/Resets.h"
 #include "audio/VHSound.h"
 #include "audio/VHSoundHelper.h"
 #include "core/Profile.h"
 #include "data/ContextHolder.h"
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
-#include "platform/Context.h"
-#include "platform/NativeInterface.h"
-#include "platform/Platform.h"
+#include "core/Context.h"
+#include "core/NativeInterface.h"
+#include "core/Platform.h"
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
@@ -42,7 +42,7 @@
 #include "runtime/time/Time.h"
 #include "scene/Scene.h"
 #include "startup/Director.h"
-#include "startup/FirstScene.h"
+#include "game/FirstScene.h"
 #include "wallet/Tillmoor.h"
 #include "wallet/Wallet.h"
 
@@ -114,7 +114,7 @@ void Process_LaterStart_ToFirstScene(benchmark::State& state) {
 // What a new process would not remember.
 void ForgetProcess() {
     rt::Engine::Reset();
-    Startup::ForgetProcessState();
+    rt::Resets::Reset();
     rt::Store::OpenMemory();
     rt::Log::SetEnabled(true);
 }

@@ -18,13 +18,15 @@
 #include "runtime/kernel/Backend.h"
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Product.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/render/Screen.h"
 #include "runtime/store/Store.h"
 #include "runtime/services/ServiceStandIns.h"
 #include "runtime/time/Time.h"
-#include "startup/FirstScene.h"
+#include "game/FirstScene.h"
+#include "game/Game.h"
 
 namespace plk {
 namespace {
@@ -102,12 +104,20 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
 }
 
 void RegisterEngineScenes(const AppOptions& options) {
-    FirstSceneOptions sceneOptions;
-    sceneOptions.debugLog = options.debugLog;
-    FirstScene::Register(sceneOptions);
+    Game::Options gameOptions;
+    gameOptions.debugLog = options.debugLog;
+    Game::Register(gameOptions);
+}
+
+void DescribeProduct() {
+    rt::Product product;
+    product.folderName = PLK_PRODUCT_FOLDER;
+    product.buildResourceRoots = {PLK_GENERATED_RESOURCES_DIR, PLK_SOURCE_RESOURCES_DIR};
+    rt::Product::Set(std::move(product));
 }
 
 int RunGame(const AppOptions& options) {
+    DescribeProduct();
     if (options.resourcesDir.empty()) {
         rt::Resources::UseDefaultRoots();
     } else {
@@ -129,7 +139,7 @@ int RunGame(const AppOptions& options) {
             rt::Store::OpenMemory();
         }
     }
-    if (options.tester) FirstScene::EnableTesterMode();
+    if (options.tester) Game::EnableTesterMode();
     rt::ServiceStandIns::ConfigureFromResources();
 
     // The backend: a window whenever a display is present, unless asked to run headless.

@@ -25,6 +25,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode);
 // list resource "SceneGraph" is checked against what these registrations build.
 void RegisterEngineScenes(const AppOptions& options);
 
+// Tells the runtime the product's folder name and its build-tree resource folders (RunGame does
+// first).
+void DescribeProduct();
+
 // Runs the game with the given options; returns the process exit code.
 int RunGame(const AppOptions& options);
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/tween/Sequence.h"
 #include "runtime/tween/Tween.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ VHSound& VHSound::Instance() {
 
 rt::Ref<rt::GameObject> VHSound::soundParent() { return Parent(); }
 
-void VHSound::ResetForTests() {
+void VHSound::Reset() {
     Held().reset();
     Parent().reset();
 }
@@ -305,3 +306,8 @@ float VHSound::VolumeOfBGM() const {
     const rt::AudioSource* v = clipsForBGM_[0]->sources[0].get();
     return v ? v->volume() : 0;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("VHSound", [] { VHSound::Reset(); });
+}  // namespace

@@ -108,7 +108,7 @@ public:
     // Reads a settings object: {"warnOnSkip": bool, "audioClips": [{"name": text, "length": s}]}.
     static std::unique_ptr<VHSound> FromJson(const nlohmann::ordered_json& j);
     // Drops the settings object (tests; every voice is gone after an engine reset).
-    static void ResetForTests();
+    static void Reset();
 
 private:
     bool OnChannel(const ClipInfo* info) const;

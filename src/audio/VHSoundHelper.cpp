@@ -3,6 +3,7 @@
 #include "audio/VHSound.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -141,3 +142,8 @@ void VHSoundHelper::SetMaxChannelForClip(std::string_view clipName, int cap) {
 }
 
 void VHSoundHelper::Reset() { S() = State{}; }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("VHSoundHelper", [] { VHSoundHelper::Reset(); });
+}  // namespace

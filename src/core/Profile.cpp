@@ -9,15 +9,15 @@
 
 #include "core/DateText.h"
 #include "core/Guid.h"
-#include "core/QTRServer.h"
 #include "core/UrlText.h"
-#include "platform/NativeInterface.h"
-#include "platform/Platform.h"
+#include "core/NativeInterface.h"
+#include "core/Platform.h"
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/store/Store.h"
 #include "runtime/kernel/Value.h"
+#include "runtime/kernel/Resets.h"
 
 namespace Vornhale {
 namespace {
@@ -37,6 +37,7 @@ struct ProfileState {
     std::string oldVersion;
     std::string currentVersion;
     std::deque<float> fpsHistory;
+    Profile::AutomationFactory automationFactory;
 };
 
 ProfileState& S() {
@@ -76,9 +77,14 @@ void Profile::SetUserLv(int32_t lv) {
     if (rt::Engine::isQuitting() || (s.userLv & AD_TEST) == 0) return;
     if (rt::GameObject::Find(kAutomationObject)) return;
     auto server = rt::GameObject::Create(kAutomationObject);
-    server->AddComponent<QTR::Server>();
+    if (s.automationFactory)
+        s.automationFactory(*server);
+    else
+        rt::Log::Warning("Profile : tester mode without an automation server in this build");
     rt::DontDestroyOnLoad(server);
 }
+
+void Profile::SetAutomationFactory(AutomationFactory factory) { S().automationFactory = std::move(factory); }
 
 bool Profile::IsSuperUser() { return Has(SUPERUSER); }
 bool Profile::IsLogLocal() { return Has(LOG_LOCAL); }
@@ -260,5 +266,10 @@ std::string Profile::ToString() {
 }
 
 void Profile::Reset() { S() = ProfileState{}; }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Profile", [] { Profile::Reset(); });
+}  // namespace
 
 }  // namespace Vornhale

@@ -4,10 +4,15 @@
 // developer and tester behaviour, and a short history of measured frame rates.
 // A static facade; its state is set up on first use and lives for the process.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "runtime/time/Time.h"
+
+namespace rt {
+class GameObject;
+}
 
 namespace Vornhale {
 
@@ -41,8 +46,13 @@ public:
     // --- the flag word
     static int32_t UserLv();
     // Stores the word (0 or below becomes DEFAULT_USER_LV) under "Profile.userLv". In tester
-    // mode it also creates the persisting "AppiumServer" object, once.
+    // mode it also creates the persisting "AppiumServer" object, once, and hands it to the
+    // automation factory, which adds the automation server's component.
     static void SetUserLv(int32_t lv);
+    // The automation area registers its factory (the composition root, until that area exists).
+    // Without one, tester mode makes the object alone and logs that no server is registered.
+    using AutomationFactory = std::function<void(rt::GameObject& server)>;
+    static void SetAutomationFactory(AutomationFactory factory);
     static bool IsSuperUser();
     static bool IsLogLocal();
     static bool IsLogRemote();
@@ -93,7 +103,7 @@ public:
     // "SU(False) LL(False) LR(False) EC(False) AT(False) DA(False) EI(False) IW(False) FQ(1)"
     static std::string ToString();
 
-    // Forgets the process state, as a new start would (tests).
+    // Forgets the process state, as a new start would (the automation factory too).
     static void Reset();
 
 private:

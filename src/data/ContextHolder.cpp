@@ -4,6 +4,7 @@
 
 #include "data/JsonFileSystem.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -134,3 +135,8 @@ void ContextHolder<T>::SaveContext() {
 template class ContextHolder<Data::LevelRecord>;
 template class ContextHolder<Data::PackageRecord>;
 template class ContextHolder<Data::UserDataRecord>;
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("ContextPool", [] { ContextPool::Reset(); });
+}  // namespace

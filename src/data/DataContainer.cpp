@@ -15,6 +15,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -188,3 +189,11 @@ void DataContainer::SetDataFolder(std::string folder) {
     S().dataFolder = std::move(folder);
     S().dataFolderSet = true;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("DataContainer", [] {
+    DataContainer::SetData(nullptr);
+    DataContainer::SetPostfix("");
+});
+}  // namespace

@@ -5,6 +5,7 @@
 #include "data/DataContainer.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 #include "util/VHTool.h"
 
 MergeLevelsEvent DataSetLoader::OnMergeLevels;
@@ -124,3 +125,8 @@ void DataSetLoader::MergeLevelsAs(const std::shared_ptr<Data::Root>& set, const 
         }
     }
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("DataSetLoader", [] { DataSetLoader::OnMergeLevels.Clear(); });
+}  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -142,3 +143,11 @@ std::string FolderFileSystem::LoadContext(const std::string& key) {
 }
 
 void FolderFileSystem::SaveContext(const std::string& key, const std::string& content) { records_[key] = content; }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("JsonFileSystem", [] {
+    Installed().reset();
+    ResourceFileSystem::subPath.clear();
+});
+}  // namespace

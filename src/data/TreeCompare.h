@@ -15,8 +15,5 @@ enum class CompareMode {
 
 // "" when equal, else the path of the first difference ("packages.2.levels.7.bubbles.3.c").
 std::string FirstDifference(const Root& a, const Root& b, CompareMode mode = CompareMode::Exact);
-inline bool StoredEqual(const Root& a, const Root& b, CompareMode mode = CompareMode::Exact) {
-    return FirstDifference(a, b, mode).empty();
-}
 
 }  // namespace Data

@@ -6,6 +6,7 @@
 
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
+#include "runtime/kernel/Resets.h"
 #include "util/TaskManager.h"
 
 namespace {
@@ -51,7 +52,7 @@ VHPool& VHPool::Instance() {
 
 bool VHPool::HasInstance() { return InstancePtr() != nullptr; }
 
-void VHPool::ResetForTests() {
+void VHPool::Reset() {
     if (auto& p = InstancePtr()) rt::Routines::Stop(p->routine_);
     InstancePtr().reset();
     Initialized() = false;
@@ -282,3 +283,8 @@ size_t VHPool::Count(std::string_view itemName) {
     const List* l = Instance().FindList(Lower(itemName));
     return l ? l->items.size() : 0;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("VHPool", [] { VHPool::Reset(); });
+}  // namespace

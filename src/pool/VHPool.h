@@ -72,7 +72,7 @@ public:
     // Number of objects ever created for the name and still held (tests, diagnostics).
     static size_t Count(std::string_view itemName);
     // Drops the pool and its start-up flag (tests).
-    static void ResetForTests();
+    static void Reset();
 
     static std::string Lower(std::string_view s);
 

@@ -3,6 +3,7 @@
 #include "runtime/canvas/Canvas.h"
 #include "runtime/canvas/Image.h"
 #include "runtime/canvas/RectTransform.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -79,3 +80,11 @@ void IndicatorWithMessage::Hide() {
 }
 
 bool IndicatorWithMessage::IsNativeIndicatorRunning() { return NativeRunning() && bool(Instance()); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("IndicatorWithMessage", [] {
+    Instance().reset();
+    NativeRunning() = false;
+});
+}  // namespace

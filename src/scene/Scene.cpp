@@ -7,6 +7,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
+#include "runtime/kernel/Resets.h"
 #include "scene/detail/SceneState.h"
 #include "scene/detail/SceneCamera.h"
 #include "util/TaskManager.h"
@@ -259,3 +260,8 @@ void Scene::Reset() {
     SetEnableAndroidEscapeEvent(false);
     S() = scene_detail::State();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Scene", [] { Scene::Reset(); });
+}  // namespace

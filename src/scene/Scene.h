@@ -219,6 +219,9 @@ public:
     // fresh transition registry. For tests and after an engine reset; no change may be running.
     static void Reset();
 
+    // The scene area's registration (called by the composition root): its object templates.
+    static void RegisterArea();
+
 private:
     // The current scene, then the popups of the stack from the top down that are active, then
     // the active overlays in cache order.

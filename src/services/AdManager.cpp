@@ -7,7 +7,7 @@
 
 #include <date/date.h>
 
-#include "platform/StaticClass.h"
+#include "core/StaticClass.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/services/RemoteConfigService.h"
 #include "runtime/store/Resources.h"

@@ -7,7 +7,7 @@
 
 #include <openssl/evp.h>
 
-#include "platform/Platform.h"
+#include "core/Platform.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 

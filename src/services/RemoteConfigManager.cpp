@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/StaticClass.h"
+#include "core/StaticClass.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 #include "services/AdManager.h"

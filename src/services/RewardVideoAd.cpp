@@ -5,9 +5,10 @@
 #include <date/date.h>
 
 #include "core/DateText.h"
-#include "platform/Platform.h"
+#include "core/Platform.h"
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 
@@ -71,3 +72,10 @@ void RewardVideoAd::ShowVideo(const std::function<void(bool)>& callback) {
     Vornhale::Platform::SetRecoverPoint("showvideo");
     if (callback) callback(true);
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("RewardVideoAd", [] {
+    RewardVideoAd::SetPossibleToCoinRoulette(false);
+});
+}  // namespace

@@ -15,15 +15,16 @@
 #include "data/Level.h"
 #include "data/Package.h"
 #include "data/Root.h"
-#include "platform/Context.h"
-#include "platform/NativeInterface.h"
-#include "platform/Platform.h"
-#include "platform/PlatformContext.h"
+#include "core/Context.h"
+#include "core/NativeInterface.h"
+#include "core/Platform.h"
+#include "core/PlatformContext.h"
 #include "runtime/input/Input.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
+#include "runtime/kernel/Resets.h"
 #include "scene/Scene.h"
 #include "services/AdManager.h"
 #include "services/RewardVideoAd.h"
@@ -387,8 +388,13 @@ void Director::OnCloseInterstitial(const rt::Value&, const rt::Value&) {
     if (closedInterstitials_ == 2 || closedInterstitials_ == 5) Scene::QueuePopup("AdsFreePopup");
 }
 
-void Director::ResetForTests() {
+void Director::Reset() {
     textMeshEx.reset();
     clearCount = 0;
     closedInterstitials_ = 0;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Director", [] { Director::Reset(); });
+}  // namespace

@@ -71,7 +71,7 @@ public:
     static int32_t closedInterstitialCount() { return closedInterstitials_; }
 
     // Tests: forget the process-wide state of the director.
-    static void ResetForTests();
+    static void Reset();
 
 protected:
     void Awake() override;

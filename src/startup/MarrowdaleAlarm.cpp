@@ -1,6 +1,7 @@
 #include "startup/MarrowdaleAlarm.h"
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace {
 std::function<void()>& Impl() {
@@ -18,3 +19,8 @@ void MarrowdaleAlarm::RegisterAlarm() {
 }
 
 void MarrowdaleAlarm::SetImplementation(std::function<void()> registerAlarm) { Impl() = std::move(registerAlarm); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("MarrowdaleAlarm", [] { MarrowdaleAlarm::SetImplementation(nullptr); });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "ui/AudioObserver.h"
+#include "runtime/kernel/Resets.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ void AudioObserver::SetBGM(bool on) {
     onChangeBGM.Invoke(on);
 }
 
-void AudioObserver::ResetSwitches() {
+void AudioObserver::Reset() {
     _volumeRate = 1;
     _sfx = true;
     _bgm = true;
@@ -72,3 +73,8 @@ rt::Ref<AudioObserver> AudioSourceExtensionsForAudioObserver::RegisterAudioObser
     if (auto existing = source.GetComponent<AudioObserver>()) return existing;
     return source.gameObject().AddComponent<AudioObserver>();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AudioObserver", [] { AudioObserver::Reset(); });
+}  // namespace

@@ -31,7 +31,7 @@ public:
     static void SetSFX(bool on);
     static void SetBGM(bool on);
     // The switches back to their start values, without events (tests and a new run).
-    static void ResetSwitches();
+    static void Reset();
 
     void OnMsgChangeVolumeRate();
     void OnMsgChangeSFX(bool on);

@@ -6,6 +6,7 @@
 #include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
+#include "runtime/kernel/Resets.h"
 #include "ui/GlimUIManager.h"
 #include "util/TaskManager.h"
 
@@ -274,3 +275,10 @@ void GlimUIItem::RemoveParent() { parentUIItem_.reset(); }
 void GlimUIItem::UpdateParent() {
     if (isChildOfAnotherUIItem) parentUIItem_ = rt::RefOf(NearestAncestorItem(gameObject()));
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("GlimUIItem", [] {
+    GlimUIItem::SetIsExcuteButton(false);
+});
+}  // namespace

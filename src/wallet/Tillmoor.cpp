@@ -4,8 +4,9 @@
 #include <string>
 
 #include "core/Profile.h"
-#include "platform/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 #include "wallet/Wallet.h"
 
 namespace Vornhale::Store {
@@ -37,5 +38,10 @@ void Tillmoor::SetIsRich(bool rich) {
 }
 
 void Tillmoor::Reset() { Cached().reset(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Tillmoor", [] { Tillmoor::Reset(); });
+}  // namespace
 
 }  // namespace Vornhale::Store

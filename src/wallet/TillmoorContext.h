@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Context.h"
+#include "core/Context.h"
 #include "runtime/kernel/Object.h"
 #include "wallet/InventoryItem.h"
 #include "wallet/ShopItem.h"

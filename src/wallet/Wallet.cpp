@@ -1,6 +1,7 @@
 #include "wallet/Wallet.h"
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace Vornhale {
 
@@ -87,5 +88,10 @@ void Wallet::Reset() {
     itemChangedCallback.Clear();
     loadingDoneCallback.Clear();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Wallet", [] { Wallet::Reset(); });
+}  // namespace
 
 }  // namespace Vornhale

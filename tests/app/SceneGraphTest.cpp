@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/store/Store.h"
@@ -33,6 +34,8 @@ std::vector<std::string> ChildNames(const rt::Ref<rt::GameObject>& root) {
 }
 
 TEST(SceneGraph, TheShippedSceneListMatchesTheRegisteredScenes) {
+    // A fresh process as far as the registrations go: each run registers the areas' parts again.
+    rt::Resets::Reset();
     rt::Log::SetStderr(false);
     rt::Resources::SetRoots({std::string(PLK_TEST_BINARY_DIR) + "/resources", std::string(PLK_TEST_SOURCE_DIR) + "/resources"});
     rt::Store::OpenMemory();

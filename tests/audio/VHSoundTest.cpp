@@ -37,11 +37,11 @@ protected:
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ + "/VHSoundSettings.json") << kSettings;
         rt::Resources::SetRoots({dir_});
-        VHSound::ResetForTests();
+        VHSound::Reset();
         VHSoundHelper::Reset();
     }
     void TearDown() override {
-        VHSound::ResetForTests();
+        VHSound::Reset();
         VHSoundHelper::Reset();
         rt::Resources::SetRoots(saved_);
         std::filesystem::remove_all(dir_);
@@ -143,7 +143,7 @@ TEST_F(SoundTest, UnknownClipsAndAMissingTableAreIgnored) {
     EXPECT_FALSE(s.IsPlaying("nope"));
     EXPECT_FALSE(s.FindClipInfoByName("nope"));
 
-    VHSound::ResetForTests();
+    VHSound::Reset();
     rt::Resources::SetRoots({});
     VHSound& empty = VHSound::Instance();
     empty.Initialize();
@@ -259,7 +259,7 @@ TEST_F(SoundTest, EffectsVolumeSkipsMusicChannelsAndMusicVolumeTakesTheFirstVoic
 
 TEST_F(SoundTest, ShippedTableHoldsEveryClipTheGamePlays) {
     rt::Resources::SetRoots({std::string(PLK_TEST_SOURCE_DIR) + "/resources"});
-    VHSound::ResetForTests();
+    VHSound::Reset();
     VHSound& s = Sound();
     std::vector<std::string> names = {
         "common_button", "popup_in", "popup_out", "popup_outofmoves", "ui_popup_win", "common_getcoin",

@@ -1,8 +1,7 @@
 #include <regex>
 
 #include "core/Profile.h"
-#include "core/QTRServer.h"
-#include "platform/PlatformTestSupport.h"
+#include "core/PlatformTestSupport.h"
 #include "runtime/store/Store.h"
 
 using Vornhale::Profile;
@@ -157,7 +156,17 @@ TEST_F(ProfileTest, UnreadableInstallTimeIsLoggedAndReplacedByNow) {
     }
 }
 
+// Stands in for the automation area's server component.
+class AutomationProbe : public rt::Component {
+    RT_COMPONENT(AutomationProbe, rt::Component, "AutomationProbe")
+};
+
 TEST_F(ProfileTest, TesterModeCreatesOnePersistingAutomationServer) {
+    int made = 0;
+    Profile::SetAutomationFactory([&made](rt::GameObject& server) {
+        server.AddComponent<AutomationProbe>();
+        ++made;
+    });
     Profile::SetUserLv(Profile::DEFAULT_USER_LV);
     EXPECT_FALSE(rt::GameObject::Find("AppiumServer"));
 
@@ -165,9 +174,8 @@ TEST_F(ProfileTest, TesterModeCreatesOnePersistingAutomationServer) {
     Profile::SetUserLv(Profile::DEFAULT_USER_LV | Profile::AD_TEST);
     auto server = rt::GameObject::Find("AppiumServer");
     ASSERT_TRUE(server);
-    auto component = server->GetComponent<QTR::Server>();
-    ASSERT_TRUE(component);
-    EXPECT_EQ(component->fullTypeName(), "QTR.Server");
+    EXPECT_TRUE(server->GetComponent<AutomationProbe>()) << "made by the automation factory";
+    EXPECT_EQ(made, 1);
     int count = 0;
     for (auto& root : rt::AllRootObjects())
         if (root->name() == "AppiumServer") ++count;
@@ -176,6 +184,15 @@ TEST_F(ProfileTest, TesterModeCreatesOnePersistingAutomationServer) {
     rt::SceneManager::Register("Next", [] { rt::GameObject::Create("Other"); });
     ASSERT_TRUE(rt::SceneManager::LoadSceneNow("Next"));
     EXPECT_TRUE(server) << "survives the scene change";
+}
+
+TEST_F(ProfileTest, TesterModeWithoutAFactoryMakesTheObjectAloneAndSaysSo) {
+    rt::LogCapture log;
+    Profile::SetUserLv(Profile::DEFAULT_USER_LV | Profile::AD_TEST);
+    auto server = rt::GameObject::Find("AppiumServer");
+    ASSERT_TRUE(server);
+    EXPECT_FALSE(server->GetComponent<AutomationProbe>());
+    EXPECT_TRUE(log.Contains("Profile : tester mode without an automation server in this build"));
 }
 
 TEST_F(ProfileTest, StoredTesterWordStartsTheServerOnFirstUse) {

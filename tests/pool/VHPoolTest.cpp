@@ -33,7 +33,7 @@ protected:
         EngineTest::SetUp();
         saved_ = rt::Resources::Roots();
         rt::Resources::SetRoots({});  // no settings object: an empty pool
-        VHPool::ResetForTests();
+        VHPool::Reset();
         g_built = 0;
         rt::Templates::Register("spark", [] {
             ++g_built;
@@ -44,7 +44,7 @@ protected:
         rt::Templates::Register("plain", [] { return GameObject::Create("plain"); });
     }
     void TearDown() override {
-        VHPool::ResetForTests();
+        VHPool::Reset();
         rt::Templates::Clear();
         rt::Resources::SetRoots(saved_);
         EngineTest::TearDown();

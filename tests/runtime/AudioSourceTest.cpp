@@ -11,6 +11,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/store/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/TestProduct.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Declared by the sanitizer runtime (g++ ships no header for it).
@@ -53,6 +54,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         saved_ = Resources::Roots();
+        Product::Set(plk::test::TestProduct());
         Resources::UseDefaultRoots();
         AudioClip::LoadManifest();
         AudioBackend::Set(std::make_unique<SilentAudioBackend>());

@@ -9,6 +9,7 @@
 #include "runtime/render/SkeletonAnimation.h"
 #include "runtime/render/TrailRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/TestProduct.h"
 
 using namespace rt;
 
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         saved_ = Resources::Roots();
+        Product::Set(plk::test::TestProduct());
         Resources::UseDefaultRoots();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TextMesh.h"
 #include "support/EngineFixture.h"
+#include "support/TestProduct.h"
 
 using namespace rt;
 
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         saved_ = Resources::Roots();
+        Product::Set(plk::test::TestProduct());
         Resources::UseDefaultRoots();
     }
     void TearDown() override {

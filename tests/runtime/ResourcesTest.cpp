@@ -10,6 +10,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/store/Resources.h"
+#include "support/TestProduct.h"
 
 using namespace rt;
 namespace fs = std::filesystem;
@@ -132,10 +133,15 @@ TEST_F(ResourcesTest, SettingsFallBackToAnEmptyObject) {
     EXPECT_EQ(Resources::LoadSettings("VHSoundSettings")["enableSFX"], true);
 }
 
-TEST_F(ResourcesTest, DefaultRootsOfTheBuildTreeEndWithTheSourceResources) {
+TEST_F(ResourcesTest, WithoutAnInstalledCopyTheDefaultRootsAreTheProductsBuildRoots) {
+    const Product saved = Product::Get();
+    Product::Set(plk::test::TestProduct());
     Resources::UseDefaultRoots();
-    ASSERT_FALSE(Resources::Roots().empty());
-    EXPECT_EQ(fs::path(Resources::Roots().back()), fs::path(PLK_TEST_SOURCE_DIR) / "resources");
+    EXPECT_EQ(Resources::Roots(), plk::test::TestProduct().buildResourceRoots);
+    Product::Set(Product{});
+    Resources::UseDefaultRoots();
+    EXPECT_TRUE(Resources::Roots().empty()) << "the runtime knows no resources of its own";
+    Product::Set(saved);
 }
 
 TEST_F(ResourcesTest, TemplatesBuildByNameAndUnknownNamesAnswerNone) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Product.h"
 #include "runtime/store/Store.h"
 
 using namespace rt;
@@ -361,14 +362,23 @@ TEST_F(StoreTest, DefaultPathFollowsTheDataHome) {
     const char* oldHome = std::getenv("HOME");
     std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
 
+    const Product saved = Product::Get();
+    Product product;
+    product.folderName = "game-of-the-test";
+    Product::Set(product);
     setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
-    EXPECT_EQ(Store::DefaultPath(), (dir_ / "xdg/plinkett/store.db").string());
-    EXPECT_TRUE(fs::is_directory(dir_ / "xdg/plinkett"));
+    EXPECT_EQ(Store::DefaultPath(), (dir_ / "xdg/game-of-the-test/store.db").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "xdg/game-of-the-test"));
 
     setenv("XDG_DATA_HOME", "relative/ignored", 1);
     setenv("HOME", (dir_ / "home").c_str(), 1);
-    EXPECT_EQ(Store::DefaultPath(), (dir_ / "home/.local/share/plinkett/store.db").string());
-    EXPECT_TRUE(fs::is_directory(dir_ / "home/.local/share/plinkett"));
+    EXPECT_EQ(Store::DefaultPath(), (dir_ / "home/.local/share/game-of-the-test/store.db").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "home/.local/share/game-of-the-test"));
+
+    // A program that names no product keeps its data under its executable's name.
+    Product::Set(Product{});
+    EXPECT_EQ(Store::DefaultPath(), (dir_ / "home/.local/share/test_runtime/store.db").string());
+    Product::Set(saved);
 
     restore("XDG_DATA_HOME", oldXdg ? savedXdg.c_str() : nullptr);
     restore("HOME", oldHome ? savedHome.c_str() : nullptr);

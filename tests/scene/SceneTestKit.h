@@ -15,6 +15,7 @@
 #include "runtime/time/Time.h"
 #include "runtime/tween/Tween.h"
 #include "scene/Scene.h"
+#include "scene/ScreenMember.h"
 #include "support/EngineFixture.h"
 #include "wallet/Tillmoor.h"
 
@@ -133,16 +134,11 @@ struct Layout {
 
 inline rt::Ref<rt::GameObject> MakeMember(const rt::Ref<rt::GameObject>& root, const Member& m, Kind kind,
                                           const Layout& layout) {
-    auto member = rt::GameObject::Create(m.name, root);
-    auto cam = rt::GameObject::Create("cam", member);
-    cam->transform().SetLocalPosition({0, 0, -10});
-    cam->AddComponent<rt::Camera>()->SetDepth(m.depth);
-    auto curtain = rt::GameObject::Create("curtain", member);
-    curtain->AddComponent<rt::BoxCollider>();
+    rt::Ref<rt::GameObject> member;
     switch (kind) {
-        case Kind::Scene: member->AddComponent<SceneRecorder>(); break;
-        case Kind::Popup: member->AddComponent<PopupRecorder>(); break;
-        case Kind::Overlay: member->AddComponent<OverlayRecorder>(); break;
+        case Kind::Scene: member = BuildMember<SceneRecorder>(root, m.name, m.depth); break;
+        case Kind::Popup: member = BuildMember<PopupRecorder>(root, m.name, m.depth); break;
+        case Kind::Overlay: member = BuildMember<OverlayRecorder>(root, m.name, m.depth); break;
     }
     if (layout.decorate) layout.decorate(member, kind);
     return member;

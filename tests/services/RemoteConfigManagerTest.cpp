@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/StaticClass.h"
+#include "core/StaticClass.h"
 #include "runtime/store/Store.h"
 #include "services/ServicesTestSupport.h"
 

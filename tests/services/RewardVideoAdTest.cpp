@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/PlatformContext.h"
+#include "core/PlatformContext.h"
 #include "runtime/store/Store.h"
 #include "services/RewardVideoAd.h"
 #include "services/ServicesTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include <date/date.h>
 
-#include "platform/Platform.h"
+#include "core/Platform.h"
 #include "runtime/services/AdMediation.h"
 #include "runtime/services/AnalyticsSink.h"
 #include "runtime/services/AppOpenAds.h"

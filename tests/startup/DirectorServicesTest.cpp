@@ -17,7 +17,7 @@
 #include "startup/Director.h"
 #include "startup/DirectorServices.h"
 #include "support/EngineFixture.h"
-#include "StartupTestKit.h"
+#include "support/StartupTestKit.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "core/DateText.h"
 #include "data/Records.h"
 #include "services/AdManager.h"
-#include "platform/StaticClass.h"
+#include "core/StaticClass.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/render/Camera.h"
-#include "StartupTestKit.h"
+#include "support/StartupTestKit.h"
 
 namespace {
 
@@ -679,10 +679,7 @@ TEST_F(DirectorTest, TheAdsFreePopupComesAfterTheSecondAndFifthInterstitial) {
     StartOptions options;
     options.extra = [] {
         rt::GameObject::Create("AdManager")->AddComponent<API::Ads::AdManager>(API::Ads::AdManager::SceneSettings{});
-        auto popup = rt::GameObject::Create("AdsFreePopup", rt::GameObject::Find("PopupWnd"));
-        rt::GameObject::Create("cam", popup)->AddComponent<rt::Camera>();
-        rt::GameObject::Create("curtain", popup)->AddComponent<rt::BoxCollider>();
-        popup->AddComponent<AdsFreeRecorder>();
+        BuildMember<AdsFreeRecorder>(rt::GameObject::Find("PopupWnd"), "AdsFreePopup", 0);
     };
     AdsFreeRecorder::shown = 0;
     Start(options);

@@ -10,11 +10,11 @@ class AudioObserverTest : public plk::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        AudioObserver::ResetSwitches();
+        AudioObserver::Reset();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AudioObserver::ResetSwitches();
+        AudioObserver::Reset();
     }
     // A source with its own volume and an observer set for effects or music before it wakes.
     static rt::Ref<rt::AudioSource> Source(float volume, bool effects) {

@@ -332,7 +332,7 @@ TEST_F(TintTest, AnItemSoundWithOnlyTheClickEntryPlaysOnClickOnly) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/VHSoundSettings.json") << R"({"audioClips": [{"name": "tap", "length": 0.2}]})";
     rt::Resources::SetRoots({dir});
-    VHSound::ResetForTests();
+    VHSound::Reset();
     VHSoundHelper::Reset();
     auto& audio = plk::test::RecordingAudio::Install();
     rt::Ref<GlimUISound> sound;
@@ -349,7 +349,7 @@ TEST_F(TintTest, AnItemSoundWithOnlyTheClickEntryPlaysOnClickOnly) {
     Frames(1);
     EXPECT_THAT(audio.played, ElementsAre("tap"));
     plk::test::RecordingAudio::Uninstall();
-    VHSound::ResetForTests();
+    VHSound::Reset();
     VHSoundHelper::Reset();
     rt::Resources::SetRoots(saved);
     std::filesystem::remove_all(dir);

@@ -7,6 +7,7 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Time.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -21,10 +22,10 @@ void EnsureListenerReset() {
     static bool done = false;
     if (done) return;
     done = true;
-    Engine::AddResetHook([] {
+    Resets::Add("AudioListener", [] {
         g_listenerVolume = 1;
         g_listenerPause = false;
-    });
+    }, Resets::World);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/input/ScriptedInput.h"
 #include "runtime/time/Time.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 
@@ -49,7 +50,7 @@ InputState& S() {
 
 // A reset forgets every touch, button, key and scripted event, so the next run (or test) starts
 // with nothing held.
-[[maybe_unused]] const bool kResetHooked = (Engine::AddResetHook([] { Input::Reset(); }), true);
+[[maybe_unused]] const bool kResetHooked = Resets::Add("Input", [] { Input::Reset(); }, Resets::World);
 
 Track* FindTrack(InputState& s, int finger) {
     for (auto& t : s.tracks)

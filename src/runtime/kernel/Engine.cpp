@@ -7,6 +7,7 @@
 
 #include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/time/Routine.h"
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/time/Time.h"
@@ -26,8 +27,6 @@ struct Hook {
 struct EngineState {
     std::vector<Hook> hooks[static_cast<int>(Phase::Count)];
     int lastHookId = 0;
-    std::vector<std::function<void()>> resetHooks;
-    int frames = 0;
     bool quitting = false;
     bool quitRequested = false;
 };
@@ -102,7 +101,6 @@ void QuitFn(Component& c, bool v) { EngineEvents::Quit(c, v); }
 void Engine::Step() {
     World& w = World::Get();
     Time::BeginFrame();
-    ++E().frames;
     SceneManager::ProcessPending();
     RunHooks(Phase::Scenes);
     RunHooks(Phase::Input);
@@ -134,12 +132,10 @@ int Engine::Run(int frames) {
     return n;
 }
 
-int Engine::frameIndex() { return E().frames; }
-
 int Engine::AddHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), false); }
 int Engine::AddPersistentHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), true); }
 
-void Engine::AddResetHook(std::function<void()> fn) { E().resetHooks.push_back(std::move(fn)); }
+void Engine::AddResetHook(std::function<void()> fn) { Resets::Add("engine hook", std::move(fn), Resets::World); }
 
 void Engine::RemoveHook(int id) {
     for (auto& list : E().hooks)
@@ -166,8 +162,7 @@ void Engine::Reset() {
     MainThread::Clear();
     for (auto& list : E().hooks)
         list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.persistent; }), list.end());
-    for (auto& fn : E().resetHooks) fn();
-    E().frames = 0;
+    Resets::ResetWorld();
     E().quitting = false;
     E().quitRequested = false;
     Time::Reset();

@@ -31,7 +31,6 @@ public:
     static void Step();
     // Runs `frames` frames, stopping early when quit is requested. Returns the frames run.
     static int Run(int frames);
-    static int frameIndex();
 
     // Hooks run in their phase in the order added. Returns an id for RemoveHook.
     static int AddHook(Phase phase, std::function<void()> fn);
@@ -50,8 +49,8 @@ public:
     // (hooks marked persistent stay), resets time. For tests and a clean shutdown.
     static void Reset();
     static int AddPersistentHook(Phase phase, std::function<void()> fn);
-    // Runtime systems with state of their own (tweens, physics, input) register their cleanup
-    // here once; Reset runs them after the objects are gone.
+    // Registers a World reset with rt::Resets (runtime/kernel/Resets.h), without an owner name: Reset
+    // runs the World resets after the objects are gone.
     static void AddResetHook(std::function<void()> fn);
 };
 

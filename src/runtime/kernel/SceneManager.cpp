@@ -6,6 +6,7 @@
 #include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/detail/World.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -217,5 +218,10 @@ void SceneManager::ProcessPending() {
         }
     }
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("SceneManager", [] { SceneManager::ClearRegistry(); });
+}  // namespace
 
 }  // namespace rt

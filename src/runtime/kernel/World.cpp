@@ -1,6 +1,7 @@
 #include "runtime/kernel/detail/World.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
@@ -188,6 +189,7 @@ void World::UpdatePhase() {
                 c->updateSlot_ = static_cast<int>(kept.size());
                 kept.push_back(c);
             }
+        assert(kept.size() + freeSlots_ == updates_.size() && "every empty update slot was counted");
         updates_.swap(kept);
         freeSlots_ = 0;
     }
@@ -235,6 +237,7 @@ void World::RemoveFromUpdates(Component& c) {
         updates_[static_cast<size_t>(c.updateSlot_)] == &c) {
         updates_[static_cast<size_t>(c.updateSlot_)] = nullptr;
         ++freeSlots_;
+        assert(freeSlots_ <= updates_.size() && "a freed update slot is counted once");
     }
     c.updateSlot_ = -1;
 }

@@ -11,6 +11,7 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/time/Time.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 
@@ -117,7 +118,7 @@ PhysicsState& P() {
 // A reset puts gravity, the speed cap, trigger queries and automatic stepping back to their
 // defaults. Colliders and bodies need nothing: the reset destroys their objects first, and they
 // leave the registries as they are disabled.
-[[maybe_unused]] const bool kResetHooked = (Engine::AddResetHook([] { Physics::Reset(); }), true);
+[[maybe_unused]] const bool kResetHooked = Resets::Add("Physics", [] { Physics::Reset(); }, Resets::World);
 
 // A scale this close to zero would make the world matrix singular; a flattened box stays a
 // (very thin) box instead, so a ray along the flattened axis still finds its face.

@@ -6,6 +6,7 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -15,7 +16,7 @@ std::map<std::string, std::shared_ptr<AnimatorController>, std::less<>>& Cache()
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
-        Engine::AddResetHook([] { AnimatorController::ClearCache(); });
+        Resets::Add("AnimatorController", [] { AnimatorController::ClearCache(); }, Resets::World);
     }
     return cache;
 }

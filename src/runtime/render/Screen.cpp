@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -12,7 +13,7 @@ float g_dpi = Screen::kDefaultDpi;
 ScreenOrientation g_orientation = ScreenOrientation::Portrait;
 
 // A test that changes the screen leaves the next one the default phone.
-[[maybe_unused]] const bool kResetHooked = (Engine::AddResetHook([] { Screen::Reset(); }), true);
+[[maybe_unused]] const bool kResetHooked = Resets::Add("Screen", [] { Screen::Reset(); }, Resets::World);
 }  // namespace
 
 int Screen::width() { return g_width; }

@@ -6,6 +6,7 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -15,7 +16,7 @@ std::map<std::string, std::shared_ptr<SkeletonData>, std::less<>>& Cache() {
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
-        Engine::AddResetHook([] { SkeletonData::ClearCache(); });
+        Resets::Add("SkeletonData", [] { SkeletonData::ClearCache(); }, Resets::World);
     }
     return cache;
 }

@@ -8,6 +8,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/render/Texture2D.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -19,7 +20,7 @@ std::map<std::string, std::shared_ptr<SpriteCollection>, std::less<>>& Cache() {
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
-        Engine::AddResetHook([] { SpriteCollection::ClearCache(); });
+        Resets::Add("SpriteCollection", [] { SpriteCollection::ClearCache(); }, Resets::World);
     }
     return cache;
 }

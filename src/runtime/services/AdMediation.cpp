@@ -5,6 +5,7 @@
 
 #include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -361,5 +362,10 @@ AdMediationStandIn* AdMediation::StandIn() { return Slot().standIn(); }
 void AdMediation::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 
 void AdMediation::Reset() { Slot().Reset(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AdMediation", [] { AdMediation::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -98,5 +99,10 @@ void AnalyticsSink::SetService(std::shared_ptr<AnalyticsService> service) { Slot
 AnalyticsRecorder* AnalyticsSink::Recorder() { return Slot().standIn(); }
 void AnalyticsSink::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 void AnalyticsSink::Reset() { Slot().Reset(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AnalyticsSink", [] { AnalyticsSink::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 
 #include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -159,5 +160,10 @@ void AppOpenAds::SetService(std::shared_ptr<AppOpenAdsService> service) { Slot()
 AppOpenAdsStandIn* AppOpenAds::StandIn() { return Slot().standIn(); }
 void AppOpenAds::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 void AppOpenAds::Reset() { Slot().Reset(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AppOpenAds", [] { AppOpenAds::Reset(); });
+}  // namespace
 
 }  // namespace rt

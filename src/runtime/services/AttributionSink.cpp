@@ -2,6 +2,7 @@
 
 #include "runtime/services/ServiceSlot.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -39,5 +40,10 @@ void AttributionSink::SetService(std::shared_ptr<AttributionService> service) { 
 AttributionRecorder* AttributionSink::Recorder() { return Slot().standIn(); }
 void AttributionSink::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 void AttributionSink::Reset() { Slot().Reset(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("AttributionSink", [] { AttributionSink::Reset(); });
+}  // namespace
 
 }  // namespace rt

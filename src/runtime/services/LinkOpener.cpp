@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 
 extern char** environ;
 
@@ -141,5 +142,10 @@ void LinkOpener::Reset() {
     S().mode = Mode::LogOnly;
     S().spawner = nullptr;
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("LinkOpener", [] { LinkOpener::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -107,5 +108,10 @@ bool NativeAlert::AnswerHeld(const AlertAnswer& answer) {
 }
 
 void NativeAlert::Reset() { S() = AlertState{}; }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("NativeAlert", [] { NativeAlert::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Resources.h"
 #include "runtime/kernel/ServiceEvent.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -129,5 +130,10 @@ void RemoteConfigService::SetService(std::shared_ptr<RemoteConfigProvider> servi
 RemoteConfigStandIn* RemoteConfigService::StandIn() { return Slot().standIn(); }
 void RemoteConfigService::Configure(const nlohmann::json& settings) { Slot().Configure(settings); }
 void RemoteConfigService::Reset() { Slot().Reset(); }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("RemoteConfigService", [] { RemoteConfigService::Reset(); });
+}  // namespace
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Routine.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace {
@@ -37,5 +38,10 @@ void SocialLogin::SignIn(std::string provider, std::vector<std::string> permissi
 void SocialLogin::SetAnswer(bool success) { S().answer = success; }
 const std::vector<SocialLoginRequest>& SocialLogin::Requests() { return S().requests; }
 void SocialLogin::Reset() { S() = LoginState{}; }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("SocialLogin", [] { SocialLogin::Reset(); });
+}  // namespace
 
 }  // namespace rt

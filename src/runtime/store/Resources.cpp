@@ -11,6 +11,8 @@
 
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Object.h"
+#include "runtime/kernel/Product.h"
+#include "runtime/kernel/Resets.h"
 
 namespace rt {
 namespace fs = std::filesystem;
@@ -58,21 +60,14 @@ void Resources::UseDefaultRoots() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        fs::path installed = exe.parent_path() / ".." / "share" / "plinkett" / "resources";
+        fs::path installed = exe.parent_path() / ".." / "share" / Product::FolderName() / "resources";
         if (fs::is_directory(installed, ec)) {
             fs::path canonical = fs::weakly_canonical(installed, ec);
             SetRoots({(ec ? installed : canonical).string()});
             return;
         }
     }
-    std::vector<std::string> roots;
-#ifdef PLK_GENERATED_RESOURCES_DIR
-    roots.emplace_back(PLK_GENERATED_RESOURCES_DIR);
-#endif
-#ifdef PLK_SOURCE_RESOURCES_DIR
-    roots.emplace_back(PLK_SOURCE_RESOURCES_DIR);
-#endif
-    SetRoots(std::move(roots));
+    SetRoots(Product::Get().buildResourceRoots);
 }
 
 bool Resources::IsSafeName(std::string_view name) {
@@ -183,5 +178,10 @@ void Templates::Clear() {
     std::lock_guard lock(r.mutex);
     r.builders.clear();
 }
+
+namespace {
+// What a new start of the process would not remember.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Templates", [] { Templates::Clear(); });
+}  // namespace
 
 }  // namespace rt

@@ -23,8 +23,8 @@ public:
     static void SetRoots(std::vector<std::string> roots);
     static void AddRoot(std::string root);
     static const std::vector<std::string>& Roots();
-    // Finds the default roots: next to an installed binary (<exe>/../share/plinkett/resources),
-    // else the build tree's generated and source resource folders.
+    // Finds the default roots: next to an installed binary (<exe>/../share/<product folder>/
+    // resources), else the product's build-tree resource folders (rt::Product).
     static void UseDefaultRoots();
 
     static bool IsSafeName(std::string_view name);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Product.h"
 #include "runtime/store/detail/SqliteStoreBackend.h"
 #include "runtime/store/detail/StoreBackend.h"
 
@@ -118,7 +119,7 @@ std::string Store::DefaultPath() {
         base = fs::path(home) / ".local" / "share";
     else
         base = fs::current_path();
-    fs::path dir = base / "plinkett";
+    fs::path dir = base / Product::FolderName();
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) Log::Warning("Store: cannot create " + dir.string() + ": " + ec.message());

@@ -20,7 +20,8 @@ public:
     static void OpenMemory();
     // Saves nothing; drops the in-memory state and closes the backend.
     static void Close();
-    // The default file: $XDG_DATA_HOME/plinkett/store.db (or ~/.local/share/plinkett/store.db).
+    // The default file: $XDG_DATA_HOME/<product folder>/store.db (or ~/.local/share/<product
+    // folder>/store.db); the folder name is rt::Product's.
     static std::string DefaultPath();
 
     static void SetString(std::string_view key, std::string_view value);

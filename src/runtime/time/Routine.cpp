@@ -1,6 +1,7 @@
 #include "runtime/time/Routine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 
 #include "runtime/kernel/Guarded.h"
@@ -153,6 +154,7 @@ void LogError(const std::string& name, std::exception_ptr error) {
 
 // After a step: ends the routine when it finished or was asked to stop during the step.
 void FinishStep(RoutineState* s) {
+    assert(!s->running && "a step is finished after it returned");
     RoutineShared* sh = s->shared;
     std::shared_ptr<RoutineShared> hold;  // keeps sh alive past Kill
     if (s->h.done()) {
@@ -170,6 +172,7 @@ void FinishStep(RoutineState* s) {
 
 void Resume(RoutineState* s) {
     if (s->running || !s->h) return;
+    assert(s->shared && s->shared->live == s && !s->shared->done && "only a live routine resumes");
     s->wait = Wait::Ready;
     s->running = true;
     s->h.resume();
@@ -185,7 +188,10 @@ void SuspendOn(Task::Handle h, Wait w) {
     s->frame = detail::g_frameCount;
 }
 
-std::shared_ptr<RoutineShared> SharedOf(RoutineState* s) { return S().active[s->slot].shared; }
+std::shared_ptr<RoutineShared> SharedOf(RoutineState* s) {
+    assert(s->slot < S().active.size() && S().active[s->slot].s == s && "a live routine's slot is its own entry");
+    return S().active[s->slot].shared;
+}
 
 void StopState(RoutineState* s) {
     if (s->running) {

@@ -3,7 +3,7 @@
 //       reads the text form of one data set from DIR/NAME/ and writes DIR/Data.Root.NAME.bin
 //       (the binary save of the data container), checking that it reads back the same.
 //   plk_datatool generate --content DIR
-//       writes the text form of the four shipped sets (tools/regenerate-content.sh).
+//       writes the text form of the four shipped sets (scripts/regenerate-content.sh).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

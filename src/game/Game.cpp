@@ -1,0 +1,55 @@
+#include "game/Game.h"
+
+#include "core/GameParts.h"
+#include "core/Profile.h"
+#include "game/FirstScene.h"
+#include "game/PlaceholderScreens.h"
+#include "game/QTRServer.h"
+#include "runtime/render/Camera.h"
+#include "runtime/store/Store.h"
+#include "scene/Scene.h"
+#include "scene/ScreenMember.h"
+#include "services/ServicesArea.h"
+#include "startup/StartupArea.h"
+#include "ui/UIArea.h"
+#include "wallet/WalletArea.h"
+
+namespace Game {
+
+void Register(const Options& options) {
+    // The order of the first scene's objects, which is their wake order.
+    WalletArea::Register();
+    // The camera the interface's physical sizes are measured with (the touch dispatcher turns
+    // millimetres into world lengths through it when it wakes).
+    GameParts::AddObject("Main Camera", [] {
+        auto mainCamera = rt::GameObject::Create("Main Camera");
+        mainCamera->SetTag("MainCamera");
+        mainCamera->transform().SetLocalPosition({0, 0, -10});
+        mainCamera->AddComponent<rt::Camera>()->SetDepth(-1);
+    });
+    Services::Options services;
+    services.debugLog = options.debugLog;
+    Services::Register(services);
+    UI::Register();
+    Scene::RegisterArea();
+    Startup::Register();
+
+    // Until the level-flow screens exist, placeholders stand in for the two first screens.
+    for (const char* name : {"LevelScene", "PlayScene"})
+        GameParts::AddScreen(name, [name](const rt::Ref<rt::GameObject>& root) {
+            AddPlaceholderLabel(BuildMember<PlaceholderSceneHandler>(root, name, 1), name);
+        });
+    // Until the automation area exists, its placeholder component.
+    Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
+
+    FirstScene::Register();
+}
+
+void EnableTesterMode() {
+    int32_t word = rt::Store::GetInt("Profile.userLv", Vornhale::Profile::DEFAULT_USER_LV);
+    if (word <= 0) word = Vornhale::Profile::DEFAULT_USER_LV;
+    rt::Store::SetInt("Profile.userLv", word | Vornhale::Profile::AD_TEST);
+    rt::Store::Save();
+}
+
+}  // namespace Game

@@ -1,0 +1,18 @@
+#pragma once
+// The composition root: the one place that knows every area. It calls each area's registration
+// function in the order the first scene holds their parts, registers the stand-ins of the areas
+// that do not exist yet (the placeholder screens, the automation placeholder), and registers the
+// engine scenes. A new area adds its registration call here and nowhere else.
+namespace Game {
+
+struct Options {
+    bool debugLog = false;  // keeps the game's log on
+};
+
+// Registers every area's parts and every engine scene (the first one, "Main", at build index 0).
+void Register(const Options& options);
+
+// Sets the tester bit of the stored flag word, the way the test tools do.
+void EnableTesterMode();
+
+}  // namespace Game
