@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "runtime/backends/headless/HeadlessBackend.h"
+#include "input/OrientationObserver.h"
 #include "runtime/backends/sdl/SdlBackend.h"
 #include "runtime/kernel/Backend.h"
 #include "runtime/kernel/Engine.h"
@@ -158,6 +159,8 @@ int RunGame(const AppOptions& options) {
         }
     }
     const bool windowed = backend != nullptr;
+    // In a window the screen's orientation follows the window's shape; headless it is a setting.
+    if (windowed) DeviceScreen::SetFollowWindowShape(true);
     if (!backend) {
         rt::HeadlessBackend::Options headless;
         headless.screen = screen;

@@ -7,10 +7,12 @@
 #include "game/QTRServer.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
+#include "scene/GUISceneSpotlight.h"
 #include "scene/Scene.h"
 #include "scene/ScreenMember.h"
 #include "services/ServicesArea.h"
 #include "startup/StartupArea.h"
+#include "ui/GlimUISceneLink.h"
 #include "ui/UIArea.h"
 #include "wallet/WalletArea.h"
 
@@ -32,6 +34,12 @@ void Register(const Options& options) {
     Services::Register(services);
     UI::Register();
     Scene::RegisterArea();
+    // The widgets ask the scene manager for their cameras through this link (ui sits below scene).
+    GlimUISceneLink::SetFindCameraForObject([](const rt::Ref<rt::GameObject>& go) { return Scene::FindCameraForObject(go); });
+    GlimUISceneLink::SetTopOverlayCamera([] { return Scene::TopOverlayCamera(); });
+    GlimUISceneLink::SetPopupCamera([] { return Scene::PopupCamera(); });
+    GlimUISceneLink::SetSceneCamera([] { return Scene::SceneCamera(); });
+    GUISceneSpotlight::Install();
     Startup::Register();
 
     // Until the level-flow screens exist, placeholders stand in for the two first screens.

@@ -5,6 +5,7 @@
 #include "runtime/render/Camera2D.h"
 #include "runtime/render/Screen.h"
 #include "scene/IHandlerBase.h"
+#include "ui/BannerAnchor.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -97,6 +98,8 @@ rt::Task OrientationObserver::WaitForTurn(ScreenOrientation o) {
     while (!turned()) co_await rt::NextFrame{};
     co_await rt::NextFrame{};
     onChange.Invoke(o);
+    BannerAnchor::OrientationChanged(static_cast<int>(o));
+    CustomBannerAnchor::OrientationChanged(static_cast<int>(o));
     Scene::SendMessage<IHandlerBase>("OnOrientationChanged", rt::Value::Enum("ScreenOrientation", static_cast<int>(o)));
 }
 

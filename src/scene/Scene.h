@@ -96,6 +96,14 @@ public:
     static float SceneChangeTime();
     static void SetSceneChangeTime(float seconds);  // stores max(0, seconds)
 
+    // --- engine-scene change (SceneEngineChange.cpp) ----------------------------------------
+    // Replaces the engine scene by the registered scene `engineSceneName` (through the loading
+    // scene `loadingScene` unless it is "PASS"), then changes to `sceneName` of it with `param`.
+    static void ChangeEngineScene(const std::string& engineSceneName, const std::string& sceneName,
+                                  const rt::Value& param, const std::string& loadingScene);
+    static rt::Task LoadAdditiveScene(std::string sname, float minTranstionSec);
+    static float LoadingProgress();
+
     static rt::Ref<rt::GameObject> CurrentScene();
     static bool HasEnteredFirstScene();
     static bool MoveBackward();
