@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/kernel/detail/World.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;
@@ -359,6 +360,47 @@ TEST_F(ObjectTest, ComponentDisabledBeforeItsFirstFrameStartsOnlyOnceEnabled) {
     Frames(1);
     EXPECT_EQ(c->calls, (std::vector<std::string>{"Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@2", "Start@3",
                                                   "Update@3", "LateUpdate@3"}));
+}
+
+// A pool keeps thousands of views that never ran a frame, switching a few on and off every
+// frame: the start list must hold only what is enabled and not yet started, each once.
+TEST_F(ObjectTest, StartListHoldsEachEnabledUnstartedComponentOnce) {
+    World& w = World::Get();
+    std::vector<Ref<GameObject>> views;
+    std::vector<Ref<Lifecycle>> parts;
+    for (int i = 0; i < 200; ++i) {
+        auto go = GameObject::Create("view");
+        parts.push_back(go->AddComponent<Lifecycle>());
+        go->SetActive(false);
+        views.push_back(go);
+    }
+    Frames(1);
+    EXPECT_EQ(w.PendingStartCount(), 0u) << "disabled components leave the list";
+    for (int frame = 0; frame < 100; ++frame) {
+        for (int i = 0; i < 20; ++i) {
+            auto& go = views[static_cast<size_t>((frame * 20 + i) % 200)];
+            go->SetActive(true);
+            go->SetActive(false);
+            go->SetActive(true);
+            go->SetActive(false);
+        }
+        EXPECT_LE(w.PendingStartCount(), 20u) << "frame " << frame;
+        Frames(1);
+        EXPECT_EQ(w.PendingStartCount(), 0u) << "frame " << frame;
+    }
+    views[7]->SetActive(true);
+    views[7]->SetActive(false);
+    views[7]->SetActive(true);
+    EXPECT_EQ(w.PendingStartCount(), 1u);
+    Frames(2);
+    EXPECT_EQ(w.PendingStartCount(), 0u);
+    int starts = 0;
+    for (const auto& call : parts[7]->calls) starts += call.rfind("Start@", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(starts, 1);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i == 7) continue;
+        for (const auto& call : parts[i]->calls) EXPECT_NE(call.rfind("Start@", 0), 0u) << i;
+    }
 }
 
 TEST_F(ObjectTest, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {

@@ -269,6 +269,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startListed_ = false;   // in the world's pending-start list
     bool enabledState_ = false;  // OnEnable delivered and not yet undone by OnDisable
     bool destroyed_ = false;
     bool destroyQueued_ = false;

@@ -156,7 +156,10 @@ void World::UpdateEnabled(Component& c) {
     if (should == c.enabledState_) return;
     c.enabledState_ = should;
     if (should) {
-        if (!c.started_) pendingStart_.push_back(c.weak_from_this());
+        if (!c.started_ && !c.startListed_) {
+            c.startListed_ = true;
+            pendingStart_.push_back(c.weak_from_this());
+        }
         Guard(c, "OnEnable", [&] { c.OnEnable(); });
     } else {
         Routines::StopAll(&c);
@@ -166,16 +169,24 @@ void World::UpdateEnabled(Component& c) {
 
 void World::UpdatePhase() {
     if (!pendingStart_.empty()) {
+        // Each component is listed once. One disabled before its first frame leaves the list;
+        // enabling it lists it again. Otherwise a pool that keeps thousands of never-started
+        // views disabled would walk them all every frame.
         std::vector<std::weak_ptr<Component>> starting;
         starting.swap(pendingStart_);
         for (auto& w : starting) {
             auto c = w.lock();
-            if (!c || c->started_ || !c->enabledState_ || c->destroyed_) {
-                if (c && !c->started_ && !c->destroyed_) pendingStart_.push_back(w);  // retry when enabled again
-                continue;
-            }
+            if (!c) continue;
+            c->startListed_ = false;
+            if (c->started_ || !c->enabledState_ || c->destroyed_) continue;
             c->started_ = true;
             Guard(*c, "Start", [&] { c->Start(); });
+        }
+        // The swap left the list's storage with `starting`; keep it for the next frame, unless
+        // a Start above listed new components meanwhile.
+        if (pendingStart_.empty()) {
+            starting.clear();
+            pendingStart_.swap(starting);
         }
     }
     size_t n = updates_.size();
@@ -321,6 +332,8 @@ void World::DestroyAll() {
     building_ = 0;
     updates_.clear();
     freeSlots_ = 0;
+    for (auto& w : pendingStart_)
+        if (auto c = w.lock()) c->startListed_ = false;
     pendingStart_.clear();
 }
 

@@ -37,6 +37,8 @@ public:
     void UpdatePhase();
     void LateUpdatePhase();
     void Broadcast(void (*fn)(Component&, bool), bool arg);
+    // Components waiting for their Start (diagnostics and tests).
+    size_t PendingStartCount() const { return pendingStart_.size(); }
 
     // Destroy.
     void QueueDestroy(GameObject& g);
