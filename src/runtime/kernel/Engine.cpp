@@ -113,9 +113,9 @@ void Engine::Step() {
     RunHooks(Phase::Touch);
     w.UpdatePhase();
     RunHooks(Phase::Update);
+    RunHooks(Phase::Tweens);
     Routines::ResumeFrame();
     RunHooks(Phase::Routines);
-    RunHooks(Phase::Tweens);
     w.LateUpdatePhase();
     RunHooks(Phase::Late);
     RunHooks(Phase::Recycle);
