@@ -538,6 +538,18 @@ void CompleteSlot(uint32_t s, bool withCallbacks) {
     if (h.flags & kAutoKill) KillSlot(s, true);
 }
 
+// The jump to the end with no callback of any kind; an auto-killing tween then dies as quietly.
+void CompleteSlotQuietly(uint32_t s) {
+    Core& co = C();
+    Hot& h = co.hot[s];
+    if (h.state != State::Live || (h.flags & kNested) || h.loops < 0 || (h.flags & kComplete)) return;
+    h.flags |= kDelayDone;
+    if (!(h.flags & kStarted) && !Startup(s)) return;
+    if (!Goto(s, Full(h), Mode::Silent, 0)) return;
+    h.flags &= ~kPlaying;
+    if (h.flags & kAutoKill) KillSlot(s, false);
+}
+
 // Runs `op` guarded: an exception from a getter or setter is logged and kills the tween.
 template <class F>
 void Guarded(uint32_t s, F&& op) {
@@ -1123,6 +1135,10 @@ int Tweens::Complete(const TweenId& id, bool withCallbacks) {
 int Tweens::CompleteTarget(const void* target, bool withCallbacks) {
     return ForEach(TargetList(target),
                    [&](uint32_t s) { detail::TweenApi::Complete({s, C().hot[s].gen}, withCallbacks); });
+}
+
+int Tweens::CompleteTargetQuietly(const void* target) {
+    return ForEach(TargetList(target), [](uint32_t s) { Guarded(s, [s] { CompleteSlotQuietly(s); }); });
 }
 
 int Tweens::CompleteAll(bool withCallbacks) {
