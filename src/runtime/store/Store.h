@@ -22,6 +22,8 @@ public:
     static void Close();
     // The default file: $XDG_DATA_HOME/plinkett/store.db (or ~/.local/share/plinkett/store.db).
     static std::string DefaultPath();
+    // The file of the open store; empty while the store is in memory.
+    static std::string FilePath();
 
     static void SetString(std::string_view key, std::string_view value);
     static void SetInt(std::string_view key, int32_t value);
