@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,53 @@ TEST_F(ObjectTest, StartListHoldsEachEnabledUnstartedComponentOnce) {
         if (i == 7) continue;
         for (const auto& call : parts[i]->calls) EXPECT_NE(call.rfind("Start@", 0), 0u) << i;
     }
+}
+
+// Updates run in wake order, also for components switched off and on again, and for a started
+// component switched on by another's Start or Update (from its LateUpdate of that frame on).
+TEST_F(ObjectTest, UpdatesKeepWakeOrderAcrossDisableAndEnable) {
+    class Ticker : public Component {
+        RT_COMPONENT(Ticker, Component, "Test.Ticker")
+    public:
+        std::string name;
+        std::vector<std::string>* out = nullptr;
+        std::function<void()> onUpdate;
+
+    protected:
+        void Update() override {
+            out->push_back(name);
+            if (onUpdate) onUpdate();
+        }
+        void LateUpdate() override { out->push_back(name + "'"); }
+    };
+    std::vector<std::string> order;
+    std::vector<Ref<Ticker>> t;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        auto c = GameObject::Create(n)->AddComponent<Ticker>();
+        c->name = n;
+        c->out = &order;
+        t.push_back(c);
+    }
+    Frames(1);
+    order.clear();
+    t[1]->SetEnabled(false);
+    t[3]->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "a'", "c'"}));
+    order.clear();
+    t[3]->SetEnabled(true);
+    t[1]->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d", "a'", "b'", "c'", "d'"}));
+    order.clear();
+    t[0]->SetEnabled(false);
+    t[2]->onUpdate = [&] {
+        t[0]->SetEnabled(true);
+        t[2]->onUpdate = nullptr;
+    };
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "d", "a'", "b'", "c'", "d'", "a", "b", "c", "d", "a'", "b'",
+                                               "c'", "d'"}));
 }
 
 TEST_F(ObjectTest, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {
