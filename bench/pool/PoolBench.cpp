@@ -1,7 +1,10 @@
 // Pool get and give-back with 2,000 objects of one name, against the cost of building and
-// destroying the object each time (what the pool saves).
+// destroying the object each time (what the pool saves); and whole frames with a warmed pool,
+// against the same frame with no pool at all (what keeping the pool costs every frame).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -15,7 +18,8 @@ namespace {
 
 constexpr int kObjects = 2000;
 
-void Fresh() {
+// A clean engine with the "bubble" template, and with `warm` bubbles made by the pool.
+void Fresh(int warm = kObjects) {
     rt::Log::SetStderr(false);
     rt::Engine::Reset();
     rt::Store::OpenMemory();
@@ -27,7 +31,7 @@ void Fresh() {
         go->AddComponent<VHRecycler>();
         return go;
     });
-    VHPool::WarmUpItem("Bubble", kObjects);
+    if (warm > 0) VHPool::WarmUpItem("Bubble", warm);
     rt::Engine::Step();
 }
 
@@ -96,5 +100,78 @@ void BM_Baseline_InstantiateAndDestroy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_Baseline_InstantiateAndDestroy);
+
+// --- whole frames, the frame step inside the timer ----------------------------------------------
+
+// Baseline: an idle frame of an engine that has no pool.
+void BM_Baseline_IdleFrameNoPool(benchmark::State& state) {
+    Fresh(0);
+    for (auto _ : state) rt::Engine::Step();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Baseline_IdleFrameNoPool)->Unit(benchmark::kMicrosecond);
+
+// An idle frame after a warm-up of 2,000 views that have never been handed out: the views sit
+// disabled and must cost the frame nothing.
+void BM_Pool_IdleFrameAfterWarmUp2000(benchmark::State& state) {
+    Fresh();
+    for (auto _ : state) rt::Engine::Step();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Pool_IdleFrameAfterWarmUp2000)->Unit(benchmark::kMicrosecond);
+
+// 250 gets and 250 give-backs, then the frame, 2,000 frames in a row. The frame must stay as
+// cheap at the end as at the start: "first_us" and "last_us" are the mean frames of the first
+// and the last 200, "growth" their ratio (1 is flat).
+void BM_Pool_250PairsPerFrameOver2000Frames(benchmark::State& state) {
+    constexpr int kPairs = 250;
+    constexpr int kFrames = 2000;
+    constexpr int kWindow = 200;
+    Fresh();
+    std::vector<rt::Ref<rt::GameObject>> got;
+    got.reserve(kPairs);
+    std::vector<double> frameUs;
+    frameUs.reserve(kFrames);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        got.clear();
+        for (int i = 0; i < kPairs; ++i) got.push_back(VHPool::GetItem("bubble"));
+        for (auto& g : got) VHPool::Abandon(g);
+        rt::Engine::Step();
+        frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (VHPool::Count("bubble") != kObjects) state.SkipWithError("the pool grew");
+    if (frameUs.size() >= 2 * kWindow) {
+        auto mean = [](auto b, auto e) {
+            double sum = 0;
+            for (auto i = b; i != e; ++i) sum += *i;
+            return sum / static_cast<double>(std::distance(b, e));
+        };
+        const double first = mean(frameUs.begin(), frameUs.begin() + kWindow);
+        const double last = mean(frameUs.end() - kWindow, frameUs.end());
+        state.counters["first_us"] = first;
+        state.counters["last_us"] = last;
+        state.counters["growth"] = last / first;
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs * 2);
+}
+BENCHMARK(BM_Pool_250PairsPerFrameOver2000Frames)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the frames above: the same 250 views built from the template and destroyed
+// every frame, with no pool.
+void BM_Baseline_250InstantiateDestroyPerFrame(benchmark::State& state) {
+    constexpr int kPairs = 250;
+    Fresh(0);
+    std::vector<rt::Ref<rt::GameObject>> made;
+    made.reserve(kPairs);
+    for (auto _ : state) {
+        made.clear();
+        for (int i = 0; i < kPairs; ++i) made.push_back(rt::Templates::Instantiate("bubble"));
+        for (auto& g : made) rt::Destroy(g);
+        rt::Engine::Step();
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs * 2);
+}
+BENCHMARK(BM_Baseline_250InstantiateDestroyPerFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -89,8 +89,9 @@ void LinuxExt::ShowAlert(const std::string& title, const std::string& message, c
         rt::Log::Info("alertCallBack is not null!! 2nd call is ignored..");
         return;
     }
-    // An alert without a callback still holds the slot until it is answered.
-    s.alertCallback = callback ? std::move(callback) : [](bool) {};
+    // An alert without a callback leaves the slot empty: nothing waits for its answer, so it
+    // must not turn away the alerts after it.
+    s.alertCallback = std::move(callback);
     s.positiveButton = positiveButton;
     const uint64_t serial = ++s.alertSerial;
     rt::NativeAlert::Show({title, message, positiveButton, negativeButton}, [serial](const rt::AlertAnswer& a) {

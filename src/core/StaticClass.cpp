@@ -5,17 +5,17 @@
 #include "core/PlatformLinks.h"
 #include "runtime/services/LinkOpener.h"
 #include "runtime/kernel/Log.h"
-#include "runtime/render/Screen.h"
+#include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
 
 std::string StaticClass::MoreGameLink() { return rt::Store::GetString(MORE_GAME); }
 void StaticClass::SetMoreGameLink(const std::string& link) { rt::Store::SetString(MORE_GAME, link); }
 
 bool StaticClass::IsIpad() {
-    // The main camera fills the screen, so its aspect is the screen's.
-    const int h = rt::Screen::height();
-    if (h <= 0) return false;
-    return IsIpadAspect(static_cast<float>(rt::Screen::width()) / static_cast<float>(h));
+    // The main camera's aspect, which a camera drawing into part of the screen, or one given an
+    // aspect of its own, does not share with the screen. No main camera: not a tablet.
+    const rt::Ref<rt::Camera> cam = rt::Camera::main();
+    return cam && IsIpadAspect(cam->aspect());
 }
 
 bool StaticClass::IsIpadAspect(float aspect) { return aspect >= 1.3333334f && aspect < 1.775f; }

@@ -81,6 +81,7 @@ std::string DataContainer::ResourceName() {
 }
 
 std::shared_ptr<Data::Root> DataContainer::LoadBinary() {
+    JsonFileSystem::Get();  // installs the default file system when none is
     ContextPool::Reset();
     const auto start = Clock::now();
     const std::string name = ResourceName();
@@ -154,6 +155,7 @@ bool DataContainer::SaveBinary(const std::shared_ptr<Data::Root>& tree) {
 }
 
 std::shared_ptr<Data::Root> DataContainer::LoadBinaryFromFile(const std::string& path) {
+    JsonFileSystem::Get();
     rt::Log::Info("start loading down loaded file : " + path);
     ContextPool::Reset();
     const auto start = Clock::now();

@@ -1,6 +1,6 @@
 #include "input/OrientationObserver.h"
 
-#include "runtime/kernel/Engine.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/Camera2D.h"
 #include "runtime/render/Screen.h"
@@ -30,7 +30,7 @@ ScreenOrientation FromRuntime(rt::ScreenOrientation o) {
     return ScreenOrientation::Portrait;
 }
 
-[[maybe_unused]] const bool kResetHooked = (rt::Engine::AddResetHook([] { DeviceScreen::Reset(); }), true);
+[[maybe_unused]] const bool kReset = rt::Resets::Add("DeviceScreen", [] { DeviceScreen::Reset(); }, rt::Resets::World);
 
 }  // namespace
 

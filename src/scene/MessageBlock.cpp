@@ -18,8 +18,9 @@ rt::Renderer* PlaneRenderer(const rt::Ref<rt::GameObject>& plane) {
     return plane ? plane->GetComponent<rt::Renderer>().get() : nullptr;
 }
 
-// The plane's material, with any running fade of it completed; none (and a warning) when the
-// plane has no renderer to fade.
+// The plane's material, with any running fade of it completed quietly (a hide's switch-off must
+// not run inside the show that replaces it); none (and a warning) when the plane has no renderer
+// to fade.
 std::shared_ptr<rt::Material> PlaneMaterialForFade(const rt::Ref<rt::GameObject>& plane) {
     rt::Renderer* r = PlaneRenderer(plane);
     if (!r) {
@@ -27,7 +28,7 @@ std::shared_ptr<rt::Material> PlaneMaterialForFade(const rt::Ref<rt::GameObject>
         return nullptr;
     }
     auto mat = r->material();
-    rt::Tweens::CompleteTarget(mat.get());
+    rt::Tweens::CompleteTargetQuietly(mat.get());
     return mat;
 }
 

@@ -16,7 +16,7 @@
 namespace scene_detail {
 
 State::State() {
-    // The registry, in the order the names are listed in the design of the transitions.
+    // The transitions, in registry order.
     const std::shared_ptr<Transition> all[] = {
         std::make_shared<FadeTransition>(),          std::make_shared<DelayTransition>(),
         std::make_shared<SpotlightTransition>(),     std::make_shared<StarSpotlightTransition>(),

@@ -8,14 +8,37 @@
 #include <openssl/evp.h>
 
 #include "core/Platform.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 
 namespace API::RemoteConfig {
 
+namespace {
+
+std::shared_ptr<RemoteConfigDataModel>& Slot() {
+    static std::shared_ptr<RemoteConfigDataModel> instance;
+    return instance;
+}
+
+// The model is process state: an engine reset (a test fixture, the clean stop of the game)
+// forgets whether it was initialised and who listens to it.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("RemoteConfigDataModel", [] {
+    if (auto& m = Slot()) m->Reset();
+}, rt::Resets::World);
+
+}  // namespace
+
 RemoteConfigDataModel& RemoteConfigDataModel::s_Instance() {
-    static const std::shared_ptr<RemoteConfigDataModel> instance = std::make_shared<RemoteConfigDataModel>();
-    return *instance;
+    auto& slot = Slot();
+    if (!slot) slot = std::make_shared<RemoteConfigDataModel>();
+    return *slot;
+}
+
+void RemoteConfigDataModel::Reset() {
+    initialized_ = false;
+    OnDownloadComplete.Clear();
+    OnFetchComplete.Clear();
 }
 
 void RemoteConfigDataModel::Init() {

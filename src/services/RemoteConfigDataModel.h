@@ -22,8 +22,10 @@ struct TaskState {
 class RemoteConfigDataModel : public rt::Component {
     RT_COMPONENT(RemoteConfigDataModel, rt::Component, "API.RemoteConfig.RemoteConfigDataModel")
 public:
-    // Created when first asked for; attached to no scene object.
+    // Created when first asked for; attached to no scene object. An engine reset puts it back
+    // to its first state (not initialised, no listeners).
     static RemoteConfigDataModel& s_Instance();
+    void Reset();
 
     rt::ServiceEvent<bool> OnDownloadComplete;
     rt::ServiceEvent<bool> OnFetchComplete;

@@ -118,8 +118,12 @@ int32_t DirectorServices::GetRelativeLevel(int32_t globalLevelIndex) {
 }
 
 std::string DirectorServices::GetLevelPathByLevel(int32_t levelIndex) {
-    int32_t episode = GetEpisodeNumber(levelIndex);
-    return fmt::format("000_NORMAL/{:03d}_episode{}/{}", episode, episode, GetRelativeLevel(levelIndex));
+    const int32_t episode = GetEpisodeNumber(levelIndex);
+    // Three digits at least, after the sign: -1 gives "-001" (a plain {:03d} counts the sign as a
+    // digit and gives "-01").
+    const int64_t magnitude = episode < 0 ? -static_cast<int64_t>(episode) : episode;
+    return fmt::format("000_NORMAL/{}{:03d}_episode{}/{}", episode < 0 ? "-" : "", magnitude, episode,
+                       GetRelativeLevel(levelIndex));
 }
 
 int32_t DirectorServices::GetVersionScore(const std::string& versionText) {

@@ -76,15 +76,16 @@ rt::Tween ColorTween(const rt::Ref<rt::GameObject>& go, const ColoredObject& tar
         .SetLink(go);
 }
 
-// The colour target a fade works on, its running fade completed first; none (a warning) when
-// the object has nothing to colour.
+// The colour target a fade works on, its running fade completed first without any of its
+// callbacks (a fade-out's end would hide what the new fade shows); none (a warning) when the
+// object has nothing to colour.
 ColoredObject FadeTarget(const rt::Ref<rt::GameObject>& go) {
     const ColoredObject target = SceneObjectExt2::FindColoredObject(go);
     if (!target) {
         rt::Log::Warning("SceneObject [" + (go ? go->name() : std::string()) + "] Has no color property");
         return {};
     }
-    rt::Tweens::CompleteTarget(target.target(), false);
+    rt::Tweens::CompleteTargetQuietly(target.target());
     return target;
 }
 
@@ -132,7 +133,7 @@ rt::Tween SceneObjectExt2::FadeOut(const rt::Ref<rt::GameObject>& go, float dura
 rt::Tween SceneObjectExt2::Round(const rt::Ref<rt::GameObject>& go, int32_t count, float dur, bool clockwise) {
     if (!go) return {};
     rt::Transform& t = go->transform();
-    rt::Tweens::CompleteTarget(&t, false);
+    rt::Tweens::CompleteTargetQuietly(&t);
     const float angle = static_cast<float>(count) * (clockwise ? -360.0f : 360.0f);
     rt::Tween tw = rt::Tweens::LocalRotate(t, {0, 0, angle}, dur < 0 ? -dur : dur, rt::RotateMode::FastBeyond360)
                        .SetEase(rt::Ease::Linear);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +24,32 @@ TEST(HeadlessRun, RunsTheRequestedFramesAndExitsCleanly) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "store.db"));
     std::filesystem::remove_all(dir);
+}
+
+// A run on its own store, or in memory, must leave the player's data folder alone: the events
+// file goes beside the store file, and nowhere without one.
+TEST(HeadlessRun, AnalyticsFileFollowsTheStoreOption) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("plk-app-analytics-" + std::to_string(::getpid()));
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const char* oldHome = std::getenv("XDG_DATA_HOME");
+    const std::string saved = oldHome ? oldHome : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+    RunResult own = RunGame("--headless --frames 5 --store " + (dir / "run" / "store.db").string());
+    EXPECT_EQ(own.exitCode, 0) << own.output;
+    EXPECT_TRUE(fs::exists(dir / "run" / "analytics.jsonl"));
+    RunResult memory = RunGame("--headless --frames 5 --memory-store");
+    EXPECT_EQ(memory.exitCode, 0) << memory.output;
+    EXPECT_FALSE(fs::exists(home / "plinkett" / "analytics.jsonl"));
+    EXPECT_FALSE(fs::exists(home / "plinkett" / "store.db"));
+
+    if (oldHome)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(dir);
 }
 
 TEST(HeadlessRun, RejectsAnUnknownOption) {

@@ -86,6 +86,25 @@ TEST_F(NativeInterfaceTest, SecondAlertWhileOneIsPendingIsIgnoredAndTheAnswerFre
     EXPECT_EQ(first.size(), 1u);
 }
 
+// An alert nobody waits on holds no slot: the next alert is shown, and the first one's answer,
+// whenever it comes, does not reach the second.
+TEST_F(NativeInterfaceTest, AlertWithoutACallbackDoesNotBlockTheNext) {
+    rt::NativeAlert::SetAutoAnswer(rt::AlertAutoAnswer::Hold);
+    std::vector<bool> second;
+    rt::LogCapture log;
+    NativeInterface::ShowAlert("T", "fire and forget", "OK", nullptr);
+    EXPECT_FALSE(LinuxExt::IsAlertPending());
+    NativeInterface::ShowAlert("T", "second", "OK", "Cancel", Record(second));
+    EXPECT_EQ(log.Count(kIgnored), 0);
+    EXPECT_TRUE(LinuxExt::IsAlertPending());
+    EXPECT_EQ(rt::NativeAlert::HeldCount(), 2u);
+    EXPECT_TRUE(rt::NativeAlert::AnswerHeld({false, "OK"}));  // the first dialog
+    EXPECT_TRUE(second.empty());
+    EXPECT_TRUE(rt::NativeAlert::AnswerHeld({false, "Cancel"}));
+    EXPECT_EQ(second, std::vector<bool>{false});
+    EXPECT_FALSE(LinuxExt::IsAlertPending());
+}
+
 TEST_F(NativeInterfaceTest, AutomaticAnswersReachTheCallback) {
     const struct {
         rt::AlertAutoAnswer mode;

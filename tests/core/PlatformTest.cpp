@@ -2,6 +2,8 @@
 #include "core/PlatformContext.h"
 #include "core/PlatformTestSupport.h"
 #include "core/StaticClass.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Screen.h"
 #include "runtime/store/Store.h"
 
 using Vornhale::Context;
@@ -203,9 +205,23 @@ TEST_F(PlatformFacadeTest, TabletShapeIsFourByThreeUpToBelowSixteenByNine) {
     const std::pair<float, bool> cases[] = {
         {4.0f / 3.0f, true}, {1.5f, true}, {1.7749f, true}, {1.775f, false}, {16.0f / 9.0f, false}, {1.3333f, false}, {0.5625f, false}};
     for (const auto& [aspect, tablet] : cases) EXPECT_EQ(StaticClass::IsIpadAspect(aspect), tablet) << aspect;
+}
+
+// The main camera's aspect decides, not the screen's: a camera with an aspect of its own, or
+// drawing into part of the screen, does not share the screen's shape.
+TEST_F(PlatformFacadeTest, TabletCheckReadsTheMainCamerasAspect) {
+    rt::Screen::Set(720, 1280, 320);
+    EXPECT_FALSE(StaticClass::IsIpad()) << "no main camera";
+    auto go = rt::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    auto cam = go->AddComponent<rt::Camera>();
+    EXPECT_FALSE(StaticClass::IsIpad());
+    cam->SetAspect(1.5f);
+    EXPECT_TRUE(StaticClass::IsIpad());
+    cam->ResetAspect();
     rt::Screen::Set(1024, 768, 132);
     EXPECT_TRUE(StaticClass::IsIpad());
-    rt::Screen::Set(720, 1280, 320);
+    cam->SetRect({0, 0, 1, 0.5f});  // the top half of a 4:3 screen is wider than 16:9
     EXPECT_FALSE(StaticClass::IsIpad());
 }
 

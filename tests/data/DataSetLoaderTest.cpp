@@ -1,6 +1,7 @@
 // Choosing, loading and merging the data sets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "AdvertisingId.h"
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
+#include "data/JsonFileSystem.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 
@@ -249,6 +251,28 @@ TEST_F(Loader, ReadingTheTreeRetriesAFailedLoad) {
     std::filesystem::rename(dir_ / "away.bin", dir_ / "res" / "Data.Root.pavokA.bin");
     ASSERT_NE(DataContainer::Data(), nullptr);
     EXPECT_EQ(KeyAt(0, 0), "pavokA.0.0");
+}
+
+// The binary loads install the default file system as the text loads do, so the records read
+// through a freshly loaded tree find one.
+TEST_F(Loader, BinaryLoadsInstallTheDefaultFileSystem) {
+    const std::function<void()> loads[] = {
+        [] { DataContainer::LoadBinary(); },
+        [this] { DataContainer::LoadBinaryFromFile((dir_ / "res" / "Data.Root.MASTER.bin").string()); },
+        [] { DataContainer::LoadBinaryFromFile("/no/such/file.bin"); },
+    };
+    DataContainer::SetPostfix("MASTER");
+    for (size_t i = 0; i < std::size(loads); ++i) {
+        JsonFileSystem::SetFileSystem(nullptr);
+        ASSERT_FALSE(JsonFileSystem::HasVaileFileSystem());
+        loads[i]();
+        EXPECT_TRUE(JsonFileSystem::HasVaileFileSystem()) << i;
+    }
+    // One already installed stays.
+    auto own = std::make_shared<FolderFileSystem>(dir_.string());
+    JsonFileSystem::SetFileSystem(own);
+    DataContainer::LoadBinary();
+    EXPECT_EQ(JsonFileSystem::Get(), own);
 }
 
 TEST_F(Loader, EveryTreeLoadEmptiesTheRecordPool) {

@@ -1,6 +1,8 @@
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "runtime/kernel/detail/World.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;
@@ -359,6 +361,94 @@ TEST_F(ObjectTest, ComponentDisabledBeforeItsFirstFrameStartsOnlyOnceEnabled) {
     Frames(1);
     EXPECT_EQ(c->calls, (std::vector<std::string>{"Awake@0", "OnEnable@0", "OnDisable@0", "OnEnable@2", "Start@3",
                                                   "Update@3", "LateUpdate@3"}));
+}
+
+// A pool keeps thousands of views that never ran a frame, switching a few on and off every
+// frame: the start list must hold only what is enabled and not yet started, each once.
+TEST_F(ObjectTest, StartListHoldsEachEnabledUnstartedComponentOnce) {
+    World& w = World::Get();
+    std::vector<Ref<GameObject>> views;
+    std::vector<Ref<Lifecycle>> parts;
+    for (int i = 0; i < 200; ++i) {
+        auto go = GameObject::Create("view");
+        parts.push_back(go->AddComponent<Lifecycle>());
+        go->SetActive(false);
+        views.push_back(go);
+    }
+    Frames(1);
+    EXPECT_EQ(w.PendingStartCount(), 0u) << "disabled components leave the list";
+    for (int frame = 0; frame < 100; ++frame) {
+        for (int i = 0; i < 20; ++i) {
+            auto& go = views[static_cast<size_t>((frame * 20 + i) % 200)];
+            go->SetActive(true);
+            go->SetActive(false);
+            go->SetActive(true);
+            go->SetActive(false);
+        }
+        EXPECT_LE(w.PendingStartCount(), 20u) << "frame " << frame;
+        Frames(1);
+        EXPECT_EQ(w.PendingStartCount(), 0u) << "frame " << frame;
+    }
+    views[7]->SetActive(true);
+    views[7]->SetActive(false);
+    views[7]->SetActive(true);
+    EXPECT_EQ(w.PendingStartCount(), 1u);
+    Frames(2);
+    EXPECT_EQ(w.PendingStartCount(), 0u);
+    int starts = 0;
+    for (const auto& call : parts[7]->calls) starts += call.rfind("Start@", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(starts, 1);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i == 7) continue;
+        for (const auto& call : parts[i]->calls) EXPECT_NE(call.rfind("Start@", 0), 0u) << i;
+    }
+}
+
+// Updates run in wake order, also for components switched off and on again, and for a started
+// component switched on by another's Start or Update (from its LateUpdate of that frame on).
+TEST_F(ObjectTest, UpdatesKeepWakeOrderAcrossDisableAndEnable) {
+    class Ticker : public Component {
+        RT_LOCAL_COMPONENT(Ticker, Component, "Test.Ticker")
+    public:
+        std::string name;
+        std::vector<std::string>* out = nullptr;
+        std::function<void()> onUpdate;
+
+    protected:
+        void Update() override {
+            out->push_back(name);
+            if (onUpdate) onUpdate();
+        }
+        void LateUpdate() override { out->push_back(name + "'"); }
+    };
+    std::vector<std::string> order;
+    std::vector<Ref<Ticker>> t;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        auto c = GameObject::Create(n)->AddComponent<Ticker>();
+        c->name = n;
+        c->out = &order;
+        t.push_back(c);
+    }
+    Frames(1);
+    order.clear();
+    t[1]->SetEnabled(false);
+    t[3]->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "a'", "c'"}));
+    order.clear();
+    t[3]->SetEnabled(true);
+    t[1]->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d", "a'", "b'", "c'", "d'"}));
+    order.clear();
+    t[0]->SetEnabled(false);
+    t[2]->onUpdate = [&] {
+        t[0]->SetEnabled(true);
+        t[2]->onUpdate = nullptr;
+    };
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "d", "a'", "b'", "c'", "d'", "a", "b", "c", "d", "a'", "b'",
+                                               "c'", "d'"}));
 }
 
 TEST_F(ObjectTest, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {

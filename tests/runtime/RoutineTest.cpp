@@ -266,7 +266,7 @@ TEST_F(RoutineTest, MainThreadQueueKeepsEachThreadsOrder) {
     EXPECT_EQ(seen.back(), std::make_pair(9, 0));
 }
 
-TEST_F(RoutineTest, FrameOrderUpdateRoutinesLateEndQueueDestroy) {
+TEST_F(RoutineTest, FrameOrderUpdateTweensRoutinesLateEndQueueDestroy) {
     std::vector<std::string> order;
     class Probe : public Component {
         RT_LOCAL_COMPONENT(Probe, Component, "Test.Probe")
@@ -297,7 +297,7 @@ TEST_F(RoutineTest, FrameOrderUpdateRoutinesLateEndQueueDestroy) {
     MainThread::Post([&] { order.push_back("queue"); });
     Destroy(go);
     Frames(1);
-    EXPECT_EQ(order, (std::vector<std::string>{"touch", "update", "routine", "tweens", "late", "eof", "queue",
+    EXPECT_EQ(order, (std::vector<std::string>{"touch", "update", "tweens", "routine", "late", "eof", "queue",
                                                "destroy"}));
 }
 

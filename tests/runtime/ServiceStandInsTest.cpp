@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "runtime/services/AdMediation.h"
 #include "runtime/services/AnalyticsSink.h"
 #include "runtime/services/AppOpenAds.h"
@@ -309,6 +311,41 @@ TEST_F(ServiceStandInsTest, AnalyticsRecordsTypedParametersAndWritesJsonLines) {
                                                R"({"name":"mixed","parameters":{"z":"text","a":3,"m":0.5}})"}));
     EXPECT_TRUE(log.Contains(std::string("Analytics: ") + lines[1]));
     std::remove(path.c_str());
+}
+
+// The events file follows the store the run uses, never the player's default data folder.
+TEST_F(ServiceStandInsTest, AnalyticsFileGoesBesideTheStoreFileAndNowhereWithAStoreInMemory) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("plk-analytics-" + std::to_string(::getpid()));
+    const fs::path home = dir / "home", own = dir / "own";
+    fs::create_directories(home);
+    fs::create_directories(own);
+    const char* oldHome = std::getenv("XDG_DATA_HOME");
+    const std::string saved = oldHome ? oldHome : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const fs::path defaultFile = fs::path(Store::DefaultPath()).parent_path() / "analytics.jsonl";
+
+    ASSERT_TRUE(Store::OpenFile((own / "store.db").string()));
+    AnalyticsSink::Configure(nlohmann::json{{"file", "analytics.jsonl"}});
+    AnalyticsSink::LogEvent("beside");
+    EXPECT_TRUE(fs::exists(own / "analytics.jsonl"));
+
+    Store::OpenMemory();
+    AnalyticsSink::Configure(nlohmann::json{{"file", "analytics.jsonl"}});
+    AnalyticsSink::LogEvent("nowhere");
+    EXPECT_EQ(AnalyticsSink::Recorder()->Names(), (std::vector<std::string>{"beside", "nowhere"}));
+    AnalyticsSink::Reset();
+    std::ifstream in(own / "analytics.jsonl");
+    std::string line, all;
+    while (std::getline(in, line)) all += line + "\n";
+    EXPECT_EQ(all, "{\"name\":\"beside\",\"parameters\":{}}\n");
+    EXPECT_FALSE(fs::exists(defaultFile)) << defaultFile;
+
+    if (oldHome)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(dir);
 }
 
 TEST_F(ServiceStandInsTest, AnalyticsRefusesFileNamesOutsideTheDataFolder) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/time/Routine.h"
+#include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
 
 using namespace rt;
@@ -149,8 +150,8 @@ TEST_F(TimeTest, EveryPhaseRunsOnceInTheDocumentedOrder) {
     };
     const Named phases[] = {
         {Phase::Scenes, "scenes"}, {Phase::Input, "input"},       {Phase::Physics, "physics"},
-        {Phase::Touch, "touch"},   {Phase::Update, "update"},     {Phase::Routines, "routines"},
-        {Phase::Tweens, "tweens"}, {Phase::Late, "late"},         {Phase::Recycle, "recycle"},
+        {Phase::Touch, "touch"},   {Phase::Update, "update"},     {Phase::Tweens, "tweens"},
+        {Phase::Routines, "routines"}, {Phase::Late, "late"},     {Phase::Recycle, "recycle"},
         {Phase::Render, "render"}, {Phase::EndFrame, "endframe"}, {Phase::Queue, "queue"},
         {Phase::Destroy, "destroy"},
     };
@@ -172,6 +173,47 @@ TEST_F(TimeTest, EveryPhaseRunsOnceInTheDocumentedOrder) {
     order.clear();
     Frames(1);
     EXPECT_EQ(order, expected);
+}
+
+// Tweens advance before waiting routines resume: a routine that polls a tween every frame, one
+// that waits the tween's duration and one that awaits the tween all go on in the frame in which
+// the tween reaches its end value (a 0.7 s tween on the 1/60 s step: frame 42).
+TEST_F(TimeTest, RoutinesWaitingForATweenGoOnInTheFrameItEnds) {
+    float value = 0;
+    const Tween tween = Tweens::FloatTo([&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.7f);
+    struct Seen {
+        int frame = -1;
+        float value = -1;
+    } polled, waited, awaited;
+    auto note = [&](Seen& s) {
+        s.frame = Time::frameCount();
+        s.value = value;
+    };
+    auto poll = [&]() -> Task {
+        while (tween.IsActive()) co_await NextFrame{};
+        note(polled);
+    };
+    auto wait = [&]() -> Task {
+        co_await WaitSeconds{0.7f};
+        note(waited);
+    };
+    auto await = [&]() -> Task {
+        co_await tween;
+        note(awaited);
+    };
+    Routines::Start(poll());
+    Routines::Start(wait());
+    Routines::Start(await());
+    int endFrame = -1;
+    Engine::AddHook(Phase::Routines, [&] {
+        if (endFrame < 0 && value == 1.0f) endFrame = Time::frameCount();
+    });
+    Frames(45);
+    EXPECT_EQ(endFrame, 42);
+    for (const Seen* s : {&polled, &waited, &awaited}) {
+        EXPECT_EQ(s->frame, 42);
+        EXPECT_EQ(s->value, 1.0f);
+    }
 }
 
 // Hooks run from a snapshot of their phase: one added or removed while the phase runs takes

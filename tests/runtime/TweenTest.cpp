@@ -177,6 +177,37 @@ TEST_F(TweenTest, CompleteOfASequenceRunsItsPendingStepsOnlyWhenAsked) {
     }
 }
 
+// The quiet form: a tweener and a sequence on one target jump to their ends, with none of their
+// own callbacks nor the sequence's steps, and die; a tween of another target runs on.
+TEST_F(TweenTest, CompleteTargetQuietlyJumpsToTheEndWithoutAnyCallback) {
+    int target = 0, other = 0;
+    float a = 0, b = 0, c = 0;
+    std::vector<std::string> calls;
+    auto note = [&](const char* what) { return [&calls, what] { calls.push_back(what); }; };
+    Tween t = FloatTween(a, 1, 1.f)
+                  .SetTarget(&target)
+                  .OnStart(note("start"))
+                  .OnUpdate(note("update"))
+                  .OnComplete(note("complete"))
+                  .OnKill(note("kill"));
+    auto seq = Sequence::Create().SetTarget(&target).OnComplete(note("seq complete")).OnKill(note("seq kill"));
+    seq.Append(FloatTween(b, 2, 0.5f)).AppendCallback(note("step")).Append(FloatTween(b, 3, 0.5f));
+    Tween unrelated = FloatTween(c, 1, 1.f).SetTarget(&other);
+    Frames(3);
+    calls.clear();
+    EXPECT_EQ(Tweens::CompleteTargetQuietly(&target), 2);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(b, 3.0f);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_TRUE(unrelated.IsActive());
+    EXPECT_EQ(Tweens::CompleteTargetQuietly(&target), 0);
+    Frames(100);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(c, 1.0f);
+}
+
 TEST_F(TweenTest, CompleteRunsOnCompleteAndOnUpdateSoMirroredValuesFollow) {
     Color fade{0, 0, 0, 0}, material{0, 0, 0, 0};
     int switchCompleted = 0;

@@ -26,15 +26,15 @@ protected:
     static rt::Vec3 Pos(const PopupAnimation& a) { return a.target->transform().localPosition(); }
 };
 
-TEST_F(PopupAnimationTest, DefaultsShowForAlmostThreeQuartersOfASecondAndCloseOnTheNextUpdate) {
+// The waiting routine goes on in the frame the movement ends: 0.7 s at 1/60 s is 42 frames, and
+// a close without movement ends on the next tween update.
+TEST_F(PopupAnimationTest, DefaultsShowIn42FramesAndCloseOnTheNextTweenUpdate) {
     auto anim = Make({0, 0, 0});
     rt::Routine show = anim->StartCoroutine(anim->CoShowAnimation());
-    const int showFrames = FramesUntilDone(show);
-    EXPECT_GE(showFrames, 42);
-    EXPECT_LE(showFrames, 44);
+    EXPECT_EQ(FramesUntilDone(show), 42);
     EXPECT_EQ(Pos(*anim), (rt::Vec3{0, 0, 0}));
     rt::Routine close = anim->StartCoroutine(anim->CoHideAnimation());
-    EXPECT_LE(FramesUntilDone(close), 2);
+    EXPECT_EQ(FramesUntilDone(close), 1);
     EXPECT_EQ(Pos(*anim), (rt::Vec3{0, 0, 0}));  // NONE: no movement
 }
 
@@ -148,16 +148,17 @@ TEST_F(PopupAnimationTest, ShowEndingFarFromRestReportsTwoFramesLate) {
     rt::LogCapture log;
     bool done = false;
     anim->AnimateShow([&] { done = true; });
-    Frames(43);
+    Frames(42);
     EXPECT_TRUE(log.Contains("FIXME : PopupAnimation Wait 2 frame"));
+    Frames(1);
     EXPECT_FALSE(done);
-    Frames(2);
+    Frames(1);
     EXPECT_TRUE(done);
     // The waiting routine sees the late report through.
     rt::Routine show = anim->StartCoroutine(anim->CoShowAnimation());
     const int frames = FramesUntilDone(show);
-    EXPECT_GE(frames, 44);
-    EXPECT_LE(frames, 46);
+    // Reported in frame 44 by a routine that resumes after the waiting one: seen in frame 45.
+    EXPECT_EQ(frames, 45);
 }
 
 TEST_F(PopupAnimationTest, AdjustedTimes) {

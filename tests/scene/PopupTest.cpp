@@ -192,6 +192,19 @@ TEST_F(PopupTest, CloseIsRefusedWhileAPopupShowsOrCloses) {
     EXPECT_FALSE(Scene::FindPopupMember("R")->activeSelf());
 }
 
+// Frame counts a screen can count on: the show's default 0.7 s ends the show in its 42nd frame,
+// and the 0.3 s close movement ends the close in its 18th.
+TEST_F(PopupTest, AnimatedShowEndsIn42FramesAndTheCloseWhenItsMovementEnds) {
+    const int shown = rt::Time::frameCount();
+    Scene::ShowPopup("R", {}, Recording("R"));
+    Frames(50);
+    EXPECT_EQ(FrameOf("R.OnDidEnterPopup") - shown, 42);
+    const int closed = rt::Time::frameCount();
+    ASSERT_TRUE(Scene::ClosePopup("R", rt::Value(1)));
+    Frames(30);
+    EXPECT_EQ(FrameOf("R.callback(1)") - closed, 18);
+}
+
 // Showing a popup again while its own close movement runs kills that movement. The close must
 // still end, or every later close would be refused for the rest of the run.
 TEST_F(PopupTest, PopupShownAgainWhileClosingDoesNotLockTheManager) {

@@ -155,6 +155,28 @@ TEST_F(QueryTest, BlurOnAnAdrenoDeviceShowsTheMessageBlockInstead) {
     EXPECT_EQ(Scene::BlurReplacement(), block);  // kept and reused
 }
 
+// Showing the block while it hides takes over the hide's fade: the hide's end (renderer off,
+// block deactivated) must not run, inside Show or later.
+TEST_F(QueryTest, MessageBlockShownWhileHidingStaysShown) {
+    Scene::SetGraphicsDeviceName("Qualcomm Adreno (TM) 640");
+    auto cam = OrthoCamera(5, 0.5f);
+    Scene::SetBlur(cam, true);
+    auto block = Scene::BlurReplacement();
+    ASSERT_TRUE(block);
+    auto mb = block->GetComponent<MessageBlock>();
+    Frames(20);
+    mb->Hide();
+    Frames(5);
+    mb->Show(cam);
+    auto plane = mb->plane->GetComponent<rt::Renderer>();
+    EXPECT_TRUE(block->activeSelf());
+    EXPECT_TRUE(plane->enabled());
+    Frames(30);
+    EXPECT_TRUE(block->activeSelf());
+    EXPECT_TRUE(plane->enabled());
+    EXPECT_NEAR(mb->PlaneColor().a, 0.85f, kEps);
+}
+
 TEST_F(QueryTest, BlurElsewhereDrivesTheCamerasBlurEffect) {
     EXPECT_TRUE(Scene::SupportsFastBlur());
     auto cam = OrthoCamera(5, 0.5f);

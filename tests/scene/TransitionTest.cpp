@@ -128,8 +128,18 @@ TEST_F(TransitionTest, FadeChangeCoversTheScreenBetweenTheHalves) {
         before = FaderAlpha();
     }
     EXPECT_GT(before, 0.99f);
+    EXPECT_LT(before, 1.0f);
     EXPECT_EQ(FrameOf("B.DoDataExchange"), -1);
+    // The frame that switches the scenes is drawn fully black: the out-half's fade has ended
+    // before the waiting routine switches, and the in-half's fade first moves in the next frame.
+    float drawn = -1;
+    const int hook = rt::Engine::AddHook(rt::Phase::Render, [&] {
+        auto veil = rt::FindObjectOfType<GUISceneFader>()->CurrentVeil();
+        drawn = veil ? veil->color.a : 0;
+    });
     Frames(1);
+    rt::Engine::RemoveHook(hook);
+    EXPECT_EQ(drawn, 1.0f);
     EXPECT_EQ(FrameOf("A.OnLeaveScene"), 70);
     EXPECT_EQ(FrameOf("B.DoDataExchange"), 70);
     Frames(31);

@@ -55,6 +55,10 @@ TEST(DirectorLevels, EpisodeRelativeLevelAndPathTable) {
         {0, 1, 0, "000_NORMAL/001_episode1/0"},
         {-18, 1, -18, "000_NORMAL/001_episode1/-18"},
         {-19, 0, -19, "000_NORMAL/000_episode0/-19"},
+        // A negative episode keeps three digits after its sign.
+        {-39, -1, -39, "000_NORMAL/-001_episode-1/-39"},
+        {-59, -2, -59, "000_NORMAL/-002_episode-2/-59"},
+        {-2147483647 - 1, -107374181, -2147483647 - 1, "000_NORMAL/-107374181_episode-107374181/-2147483648"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);

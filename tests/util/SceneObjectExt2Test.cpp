@@ -82,19 +82,21 @@ TEST_F(SceneObjectExt2Test, FadeInShowsAlphaZeroAtOnceAndReachesTheTarget) {
     EXPECT_NEAR(mat->color().a, 0.7f, 1e-4f);
     EXPECT_EQ(completed, 1);
 
-    // A new fade completes the running one first (its end values and its completion, as the
-    // tweening kit completes without sequence callbacks), then starts from alpha 0.
+    // A new fade completes the running one first, without any of its callbacks: the fade-out's
+    // end neither hides the renderer nor reports; the fade-in starts from alpha 0.
     int first = 0;
     auto r = plane->GetComponent<rt::MeshRenderer>();
     SceneObjectExt2::FadeOut(plane, 1, false, [&] { ++first; });
     Frames(3);
     auto in = SceneObjectExt2::FadeIn(plane, 1, 1);
-    EXPECT_EQ(first, 1);
-    EXPECT_FALSE(r->enabled());  // the fade-out's end hid the renderer
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(r->enabled());
     EXPECT_EQ(mat->color().a, 0);
-    Frames(1);
-    EXPECT_TRUE(r->enabled());  // the fade-in's start shows it again
-    EXPECT_TRUE(in.IsActive());
+    Frames(61);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(r->enabled());
+    EXPECT_EQ(mat->color().a, 1);
+    EXPECT_FALSE(in.IsActive());
 }
 
 TEST_F(SceneObjectExt2Test, FadeOutDisablesTheRendererOrDeactivates) {

@@ -4,6 +4,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/kernel/Resets.h"
 #include "runtime/render/DrawList.h"
 #include "runtime/render/RendererTicker.h"
 #include "runtime/render/Screen.h"
@@ -35,7 +36,7 @@ void EnsureHooks() {
         b->Draw(Frame());
     });
     // A test that installs a backend leaves the next one without it.
-    Engine::AddResetHook([] { Backend::Remove(); });
+    Resets::Add("Backend", [] { Backend::Remove(); }, Resets::World);
 }
 
 }  // namespace

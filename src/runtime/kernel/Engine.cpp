@@ -108,9 +108,9 @@ void Engine::Step() {
     RunHooks(Phase::Touch);
     w.UpdatePhase();
     RunHooks(Phase::Update);
+    RunHooks(Phase::Tweens);
     Routines::ResumeFrame();
     RunHooks(Phase::Routines);
-    RunHooks(Phase::Tweens);
     w.LateUpdatePhase();
     RunHooks(Phase::Late);
     RunHooks(Phase::Recycle);
@@ -135,7 +135,6 @@ int Engine::Run(int frames) {
 int Engine::AddHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), false); }
 int Engine::AddPersistentHook(Phase phase, std::function<void()> fn) { return Add(phase, std::move(fn), true); }
 
-void Engine::AddResetHook(std::function<void()> fn) { Resets::Add("engine hook", std::move(fn), Resets::World); }
 
 void Engine::RemoveHook(int id) {
     for (auto& list : E().hooks)

@@ -8,14 +8,18 @@
 //   4. Physics   2D bodies are integrated
 //   5. Touch     touch dispatch (world-space interface)
 //   6. Update    Start for components not yet started, then Update
-//   7. Routines  routines waiting a frame, seconds or a predicate resume
-//   8. Tweens    tweens advance by scaled time
+//   7. Tweens    tweens advance by scaled time
+//   8. Routines  routines waiting a frame, seconds or a predicate resume
 //   9. Late      LateUpdate
 //  10. Recycle   pool recycling hooks
 //  11. Render    the backend draws
 //  12. EndFrame  routines waiting for the end of the frame resume
 //  13. Queue     the main-thread action queue is drained
 //  14. Destroy   deferred destroys are carried out
+// Tweens advance before waiting routines resume: a routine that waits a frame (or the tween's
+// duration) for a tween sees it end in the frame it ends, and what it does then is drawn in that
+// same frame. A 0.7 s tween on the fixed 1/60 s step ends in frame 42, and a routine polling it
+// every frame goes on in frame 42 too.
 // Systems of the runtime and the game attach to the phases with AddHook.
 #include <functional>
 #include <mutex>
@@ -23,7 +27,7 @@
 
 namespace rt {
 
-enum class Phase { Scenes, Input, Physics, Touch, Update, Routines, Tweens, Late, Recycle, Render, EndFrame, Queue, Destroy, Count };
+enum class Phase { Scenes, Input, Physics, Touch, Update, Tweens, Routines, Late, Recycle, Render, EndFrame, Queue, Destroy, Count };
 
 class Engine {
 public:
@@ -49,9 +53,6 @@ public:
     // (hooks marked persistent stay), resets time. For tests and a clean shutdown.
     static void Reset();
     static int AddPersistentHook(Phase phase, std::function<void()> fn);
-    // Registers a World reset with rt::Resets (runtime/kernel/Resets.h), without an owner name: Reset
-    // runs the World resets after the objects are gone.
-    static void AddResetHook(std::function<void()> fn);
 };
 
 // Actions handed over to the main thread; any thread may post. Drained once per frame in the

@@ -248,10 +248,13 @@ private:
     friend struct EngineEvents;
     GameObject* owner_ = nullptr;
     int id_ = 0;
-    int updateSlot_ = -1;
+    int updateSlot_ = -1;         // in the world's update list (or its joining list), -1: in neither
+    bool joiningUpdates_ = false;  // updateSlot_ indexes the joining list
+    uint64_t wakeOrder_ = 0;      // the update order: when the component woke
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startListed_ = false;   // in the world's pending-start list
     bool enabledState_ = false;  // OnEnable delivered and not yet undone by OnDisable
     bool destroyed_ = false;
     bool destroyQueued_ = false;

@@ -100,8 +100,7 @@ void World::RefreshHierarchy(GameObject& g, bool parentActive) {
             if (c->destroyed_) continue;
             if (now && !c->awoken_) {
                 c->awoken_ = true;
-                updates_.push_back(c.get());
-                c->updateSlot_ = static_cast<int>(updates_.size()) - 1;
+                Woke(*c);
                 Guard(*c, "Awake", [&] { c->Awake(); });
             }
             if (!c->destroyed_ && c->owner_ == &g) UpdateEnabled(*c);
@@ -122,8 +121,7 @@ void World::WakeTree(GameObject& g) {
         if (c->destroyed_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            updates_.push_back(c.get());
-            c->updateSlot_ = static_cast<int>(updates_.size()) - 1;
+            Woke(*c);
             Guard(*c, "Awake", [&] { c->Awake(); });
         }
         if (!c->destroyed_ && g.activeInHierarchy_) UpdateEnabled(*c);
@@ -140,8 +138,7 @@ void World::OnAttached(Component& c) {
     if (!g.activeInHierarchy_ || g.destroyed_) return;
     std::shared_ptr<Component> hold = c.shared_from_this();
     c.awoken_ = true;
-    updates_.push_back(&c);
-    c.updateSlot_ = static_cast<int>(updates_.size()) - 1;
+    Woke(c);
     Guard(c, "Awake", [&] { c.Awake(); });
     if (!c.destroyed_) UpdateEnabled(c);
 }
@@ -152,28 +149,78 @@ void World::UpdateEnabled(Component& c) {
     if (should == c.enabledState_) return;
     c.enabledState_ = should;
     if (should) {
-        if (!c.started_) pendingStart_.push_back(c.weak_from_this());
+        ListForUpdates(c);
+        if (!c.started_ && !c.startListed_) {
+            c.startListed_ = true;
+            pendingStart_.push_back(c.weak_from_this());
+        }
         Guard(c, "OnEnable", [&] { c.OnEnable(); });
     } else {
+        RemoveFromUpdates(c);
         Routines::StopAll(&c);
         Guard(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
 
+void World::ListForUpdates(Component& c) {
+    if (c.updateSlot_ >= 0) return;
+    c.joiningUpdates_ = true;
+    joining_.push_back(&c);
+    c.updateSlot_ = static_cast<int>(joining_.size()) - 1;
+}
+
+// Merges the components enabled since the last merge into the update list, by wake order.
+void World::JoinUpdates() {
+    size_t live = 0;
+    for (Component* c : joining_)
+        if (c) joining_[live++] = c;
+    joining_.resize(live);
+    if (joining_.empty()) return;
+    auto byWake = [](const Component* a, const Component* b) { return a->wakeOrder_ < b->wakeOrder_; };
+    if (!std::is_sorted(joining_.begin(), joining_.end(), byWake)) std::sort(joining_.begin(), joining_.end(), byWake);
+    merged_.clear();
+    merged_.reserve(updates_.size() - freeSlots_ + joining_.size());
+    size_t j = 0;
+    for (Component* c : updates_) {
+        if (!c) continue;
+        while (j < joining_.size() && joining_[j]->wakeOrder_ < c->wakeOrder_) merged_.push_back(joining_[j++]);
+        merged_.push_back(c);
+    }
+    while (j < joining_.size()) merged_.push_back(joining_[j++]);
+    for (size_t i = 0; i < merged_.size(); ++i) {
+        merged_[i]->updateSlot_ = static_cast<int>(i);
+        merged_[i]->joiningUpdates_ = false;
+    }
+    updates_.swap(merged_);
+    merged_.clear();
+    joining_.clear();
+    freeSlots_ = 0;
+}
+
 void World::UpdatePhase() {
     if (!pendingStart_.empty()) {
+        // Each component is listed once. One disabled before its first frame leaves the list;
+        // enabling it lists it again. Otherwise a pool that keeps thousands of never-started
+        // views disabled would walk them all every frame.
         std::vector<std::weak_ptr<Component>> starting;
         starting.swap(pendingStart_);
         for (auto& w : starting) {
             auto c = w.lock();
-            if (!c || c->started_ || !c->enabledState_ || c->destroyed_) {
-                if (c && !c->started_ && !c->destroyed_) pendingStart_.push_back(w);  // retry when enabled again
-                continue;
-            }
+            if (!c) continue;
+            c->startListed_ = false;
+            if (c->started_ || !c->enabledState_ || c->destroyed_) continue;
             c->started_ = true;
             Guard(*c, "Start", [&] { c->Start(); });
         }
+        // The swap left the list's storage with `starting`; keep it for the next frame, unless
+        // a Start above listed new components meanwhile.
+        if (pendingStart_.empty()) {
+            starting.clear();
+            pendingStart_.swap(starting);
+        }
     }
+    // Started components enabled by a Start above are updated in this frame too.
+    JoinUpdates();
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
@@ -196,6 +243,7 @@ void World::UpdatePhase() {
 }
 
 void World::LateUpdatePhase() {
+    JoinUpdates();
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
@@ -233,13 +281,18 @@ void World::QueueDestroy(Component& c) {
 }
 
 void World::RemoveFromUpdates(Component& c) {
-    if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < updates_.size() &&
-        updates_[static_cast<size_t>(c.updateSlot_)] == &c) {
-        updates_[static_cast<size_t>(c.updateSlot_)] = nullptr;
-        ++freeSlots_;
-        assert(freeSlots_ <= updates_.size() && "a freed update slot is counted once");
+    if (c.updateSlot_ < 0) return;
+    std::vector<Component*>& list = c.joiningUpdates_ ? joining_ : updates_;
+    const auto slot = static_cast<size_t>(c.updateSlot_);
+    if (slot < list.size() && list[slot] == &c) {
+        list[slot] = nullptr;
+        if (!c.joiningUpdates_) {
+            ++freeSlots_;
+            assert(freeSlots_ <= updates_.size() && "a freed update slot is counted once");
+        }
     }
     c.updateSlot_ = -1;
+    c.joiningUpdates_ = false;
 }
 
 void World::Release(Component& c) {
@@ -317,8 +370,18 @@ void World::DestroyAll() {
     active_ = nullptr;
     buildTarget_ = nullptr;
     building_ = 0;
+    for (Component* c : updates_)
+        if (c) c->updateSlot_ = -1;
+    for (Component* c : joining_)
+        if (c) {
+            c->updateSlot_ = -1;
+            c->joiningUpdates_ = false;
+        }
     updates_.clear();
+    joining_.clear();
     freeSlots_ = 0;
+    for (auto& w : pendingStart_)
+        if (auto c = w.lock()) c->startListed_ = false;
     pendingStart_.clear();
 }
 

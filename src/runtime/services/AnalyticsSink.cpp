@@ -50,10 +50,14 @@ void AnalyticsRecorder::Configure(const nlohmann::json& settings) {
         Log::Error("Analytics: refused file name " + name);
         return;
     }
-    const std::filesystem::path folder = std::filesystem::path(Store::DefaultPath()).parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    OpenFile((folder / name).string());
+    // Beside the store the run actually uses: a run on its own store file (a test, a second
+    // profile) must not append to the player's events, and a run in memory leaves no file.
+    const std::string store = Store::FilePath();
+    if (store.empty()) {
+        OpenFile("");
+        return;
+    }
+    OpenFile((std::filesystem::path(store).parent_path() / name).string());
 }
 
 bool AnalyticsRecorder::OpenFile(const std::string& path) {

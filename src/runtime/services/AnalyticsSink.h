@@ -1,8 +1,8 @@
 #pragma once
 // The analytics event service: events by name with ordered, typed parameters. The stand-in, the
 // recorder, keeps every event for tests and, when its settings ("AnalyticsSink") name a file,
-// appends one JSON line per event to that file in the player's data folder. Every event is
-// logged with the prefix "Analytics: ".
+// appends one JSON line per event to that file beside the store file (none while the store is
+// in memory). Every event is logged with the prefix "Analytics: ".
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -39,8 +39,9 @@ public:
 class AnalyticsRecorder : public AnalyticsService {
 public:
     ~AnalyticsRecorder() override;
-    // {"file": "analytics.jsonl"}: a plain file name inside the player's data folder (the
-    // folder of the key-value store); empty or absent: no file. Other names are refused (logged).
+    // {"file": "analytics.jsonl"}: a plain file name in the folder of the open store file (no
+    // file while the store is in memory, so open the store first); empty or absent: no file.
+    // Other names are refused (logged).
     void Configure(const nlohmann::json& settings);
     // Writes the JSON lines to this exact path (tests); empty: no file.
     bool OpenFile(const std::string& path);

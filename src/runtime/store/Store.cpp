@@ -109,6 +109,12 @@ void Store::OpenMemory() {
 
 void Store::Close() { OpenMemory(); }
 
+std::string Store::FilePath() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.path;
+}
+
 std::string Store::DefaultPath() {
     namespace fs = std::filesystem;
     fs::path base;

@@ -23,6 +23,8 @@ public:
     // The default file: $XDG_DATA_HOME/<product folder>/store.db (or ~/.local/share/<product
     // folder>/store.db); the folder name is rt::Product's.
     static std::string DefaultPath();
+    // The file of the open store; empty while the store is in memory.
+    static std::string FilePath();
 
     static void SetString(std::string_view key, std::string_view value);
     static void SetInt(std::string_view key, int32_t value);

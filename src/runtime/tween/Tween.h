@@ -16,6 +16,7 @@
 //   OnUpdate and OnComplete run (and OnKill, as the tween then auto-kills). With `withCallbacks` the
 //   OnStart and OnStepComplete callbacks and the callbacks placed in a sequence that the jump passes
 //   also run; without it they are skipped (a sequence's pending steps do not happen).
+//   CompleteTargetQuietly makes the same jump with no callback at all.
 // - A tween with infinite loops never completes: Complete leaves it running; kill it.
 // - Tweens put into a sequence belong to it: the sequence drives them, they are not found by id or
 //   target, and they cannot be killed, completed or paused on their own.
@@ -324,6 +325,10 @@ public:
     static int Complete(const TweenId& id, bool withCallbacks = false);
     static int CompleteTarget(const void* target, bool withCallbacks = false);
     static int CompleteAll(bool withCallbacks = false);
+    // Jumps the target's tweens to their end values without any callback at all (no OnUpdate,
+    // OnComplete or OnKill, nor a sequence's steps); those that auto-kill then die as quietly.
+    // For a caller that replaces a running tween with its own, whose completion would undo it.
+    static int CompleteTargetQuietly(const void* target);
     static int Pause(const TweenId& id);
     static int PauseTarget(const void* target);
     static int Play(const TweenId& id);

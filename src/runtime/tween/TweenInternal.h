@@ -1,5 +1,10 @@
 #pragma once
-// The tween system's storage, shared by Tween.cpp and Sequence.cpp. Not for game code.
+// The tween system's storage and the helpers its files share. Not for game code.
+//
+// The files: TweenSlots.cpp (slots, callbacks, kill and recycling, the id and target index),
+// TweenValues.cpp (reading and writing values, the per-frame update), TweenTimeline.cpp (loops,
+// sequence timelines, completion), TweenHandle.cpp (the handle operations), TweenCreate.cpp (making
+// tweens), Tween.cpp (by id and target, queries), Sequence.cpp (building sequences).
 //
 // Every tween is a slot in two parallel pools: the data an update touches (Hot) and the rest
 // (Cold). Pools grow in fixed chunks, so a slot's address never changes: a callback may create
@@ -7,7 +12,9 @@
 // generation; killing a tween bumps its slot's generation at once, and the slot is recycled at the
 // start of the next update, once nothing can be walking it.
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +23,7 @@
 #include <vector>
 
 #include "runtime/kernel/StringHash.h"
+#include "runtime/kernel/Log.h"
 #include "runtime/tween/Spline.h"
 #include "runtime/tween/Tween.h"
 
@@ -26,6 +34,9 @@ constexpr double kEps = 1e-6;
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
 enum class State : uint8_t { Free, Live, Dead };
+
+// What a tween's life is linked to: it dies quietly once that is destroyed.
+enum class LinkKind : uint8_t { None, Object, Component };
 
 // What a tweener writes. Sequence: a timeline of other tweens.
 enum class Prop : uint8_t { Float, Vec2, Vec3, Color, LocalPos, Pos, LocalScale, LocalEuler, Sequence };
@@ -48,6 +59,9 @@ enum Flag : uint32_t {
     kLooping = 1u << 14,   // loops != 1
     kSequence = 1u << 15,  // prop == Sequence
 };
+
+// The axes a transform shortcut writes (Hot::mask).
+constexpr uint8_t kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxesXYZ = kAxisX | kAxisY | kAxisZ;
 
 // How a move along the timeline reports: Update runs every callback; Jump (Complete without
 // callbacks) runs OnUpdate and OnComplete only; Silent (rewinding) runs none.
@@ -76,9 +90,9 @@ struct alignas(64) Hot {
     float start[4] = {};
     float change[4] = {};
     Setter set;
-    uint8_t mask = 0xF;  // components written (transform shortcuts: the axes)
+    uint8_t mask = 0xF;  // components written (transform shortcuts: kAxis... bits)
     uint8_t dims = 1;
-    uint8_t linkKind = 0;   // 1: linkObj is a GameObject, 2: a Component
+    LinkKind linkKind = LinkKind::None;  // what linkObj points to
     int32_t incOffset = 0;  // loops added by incremental parents
     Transform* tr = nullptr;
     float end[4] = {};
@@ -159,5 +173,110 @@ Hot* LiveHot(detail::TweenRef r);
 uint32_t Alloc(Prop prop);
 void IndexAdd(uint32_t s);
 void IndexRemove(uint32_t s);
+
+// --- small shared helpers ---------------------------------------------------------------------
+
+inline uint32_t NextGen(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
+
+// A non-negative, finite-or-infinite number of seconds (NaN and negatives read as 0).
+inline double Seconds(double v) { return v > 0 ? v : 0; }
+
+inline void SetFlag(uint32_t& flags, uint32_t flag, bool on) {
+    if (on) {
+        flags |= flag;
+    } else {
+        flags &= ~flag;
+    }
+}
+
+// A live tween becomes dead: handles to it read as gone at once, its slot is recycled later.
+inline void MarkDead(Hot& h) {
+    h.state = State::Dead;
+    h.gen = NextGen(h.gen);
+    h.flags &= ~kPlaying;
+}
+
+// Marks tween code as running, so that a KillAllNow from inside it only marks the tweens dead
+// and leaves the recycling of their slots to the next update.
+struct Busy {
+    Busy() { ++C().busy; }
+    ~Busy() { --C().busy; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
+
+// The slot still holds the live tween of that generation.
+inline bool Same(uint32_t s, uint32_t gen) {
+    const Hot& h = C().hot[s];
+    return h.gen == gen && h.state == State::Live;
+}
+
+// The length of all loops (infinite for endless loops).
+inline double Full(const Hot& h) {
+    return h.loops < 0 ? std::numeric_limits<double>::infinity() : h.duration * h.loops;
+}
+
+inline bool LinkAlive(const Hot& h) {
+    if (h.link.expired()) return false;
+    switch (h.linkKind) {
+        case LinkKind::Object: return !static_cast<const GameObject*>(h.linkObj)->isDestroyed();
+        case LinkKind::Component: return !static_cast<const Component*>(h.linkObj)->isDestroyed();
+        case LinkKind::None: break;
+    }
+    return true;
+}
+
+// The live tween a handle names when it is not inside a sequence, or null.
+inline Hot* LiveRoot(detail::TweenRef r) {
+    Hot* h = LiveHot(r);
+    return h && !(h->flags & kNested) ? h : nullptr;
+}
+
+// --- slots and callbacks (TweenSlots.cpp) ---------------------------------------------------
+
+// Runs one of a tween's callbacks; what it throws is logged.
+void Fire(uint32_t s, std::function<void()> Cold::*member);
+// Runs the callback at `index` of a sequence's timeline.
+void FireChildCallback(uint32_t s, size_t index);
+// Kills a tween (its sequence's tweens with it). OnKill runs when asked.
+bool KillSlot(uint32_t s, bool fireOnKill);
+// Drops dead tweens from the update list and recycles their slots.
+void Compact();
+
+// --- values (TweenValues.cpp) -----------------------------------------------------------------
+
+// Reads the start values and works out the end. False when the tween died (its owner is gone).
+bool Startup(uint32_t s);
+// Writes a tweener's values for loop k at `pos` seconds into it.
+void ApplyTweener(Hot& h, uint32_t s, int64_t k, double pos);
+
+// --- time (TweenTimeline.cpp) -----------------------------------------------------------------
+
+// Splits a time within all loops into the loop and the position in it.
+void Split(const Hot& h, double time, int64_t& k, double& pos);
+// Moves a tween to `to` seconds of its loops and reports it. False when the tween died.
+bool Goto(uint32_t s, double to, Mode mode, int64_t incBase);
+// One update of a root tween by `dt` seconds: delay, start, move, completion and auto-kill.
+void UpdateRoot(uint32_t s, double dt);
+// Jumps to the end; OnUpdate and OnComplete run, the rest only `withCallbacks`.
+void CompleteSlot(uint32_t s, bool withCallbacks);
+// The jump to the end with no callback of any kind; an auto-killing tween then dies as quietly.
+void CompleteSlotQuietly(uint32_t s);
+
+// Runs `op` guarded: an exception from a getter or setter is logged and kills the tween.
+template <class F>
+void Guarded(uint32_t s, F&& op) {
+    const Busy busy;
+    const uint32_t gen = C().hot[s].gen;
+    try {
+        op();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in tween: ") + e.what());
+        if (Same(s, gen)) KillSlot(s, false);
+    } catch (...) {
+        Log::Error("Exception in tween");
+        if (Same(s, gen)) KillSlot(s, false);
+    }
+}
 
 }  // namespace rt::tween_internal

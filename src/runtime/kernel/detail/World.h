@@ -37,6 +37,8 @@ public:
     void UpdatePhase();
     void LateUpdatePhase();
     void Broadcast(void (*fn)(Component&, bool), bool arg);
+    // Components waiting for their Start (diagnostics and tests).
+    size_t PendingStartCount() const { return pendingStart_.size(); }
 
     // Destroy.
     void QueueDestroy(GameObject& g);
@@ -51,12 +53,21 @@ public:
 private:
     void Release(GameObject& g);  // lifecycle end for a subtree, no detaching
     void Release(Component& c);
+    void Woke(Component& c) { c.wakeOrder_ = ++wakeCount_; }
+    void ListForUpdates(Component& c);
     void RemoveFromUpdates(Component& c);
+    void JoinUpdates();
 
     int lastId_ = 0;
     std::vector<std::unique_ptr<Scene>> loaded_;
     std::unique_ptr<Scene> surviving_;
-    std::vector<Component*> updates_;  // wake order; null where destroyed
+    // The enabled components in wake order, null where one left; those enabled since the last
+    // merge wait in joining_ (null where one left again), so that an idle frame walks only what
+    // is enabled and no enable moves entries of a list being walked.
+    std::vector<Component*> updates_;
+    std::vector<Component*> joining_;
+    std::vector<Component*> merged_;  // scratch of the merge
+    uint64_t wakeCount_ = 0;
     size_t freeSlots_ = 0;
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<GameObject>> destroyObjects_;
