@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "runtime/render/SpriteCollection.h"
+#include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TextMesh.h"
+#include "util/SpriteNames.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Time.h"
 
@@ -46,6 +49,14 @@ std::string PlaceholderSceneHandler::Describe(const rt::Value& param) {
 }
 
 void AddPlaceholderLabel(const rt::Ref<rt::GameObject>& member, const std::string& name) {
+    // The screen's own backdrop behind the name, so the window shows the game's look already.
+    auto backdrop = rt::GameObject::Create("backdrop", member);
+    const bool map = name == "LevelScene";
+    auto bg = backdrop->AddComponent<rt::SpriteRenderer>(rt::SpriteCollection::Load(plk::SpriteNames::BACKGROUNDS),
+                                                         map ? "bg_map" : "bg_play");
+    bg->SetSortingOrder(-100);
+    // The picture is 12.8 units tall at its pixel density; the screen camera shows 10.
+    backdrop->transform().SetLocalScale({10.0f / 12.8f, 10.0f / 12.8f, 1});
     // Until the screen has its own layout, a player sees which screen is up.
     auto label = rt::GameObject::Create("label", member);
     auto text = label->AddComponent<rt::TextMesh>(name);
