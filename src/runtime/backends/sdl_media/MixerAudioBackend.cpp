@@ -54,13 +54,13 @@ std::vector<int16_t> ResampleFrames(const int16_t* samples, size_t frames, int c
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const Config& config) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(std::string("Device audio: cannot start SDL audio: ") + SDL_GetError());
+        Log::Warning(std::string("Device audio: cannot start SDL audio: ") + SDL_GetError());
         return nullptr;
     }
     // No changes allowed: SDL converts to the device, so every sound is 16-bit stereo here.
     if (Mix_OpenAudioDevice(std::clamp(config.sampleRate, 8000, 192000), AUDIO_S16SYS, 2,
                             std::clamp(config.bufferFrames, 64, 16384), nullptr, 0) != 0) {
-        Log::Error(std::string("Device audio: cannot open the device: ") + Mix_GetError());
+        Log::Warning(std::string("Device audio: cannot open the device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
