@@ -111,3 +111,35 @@ TEST_F(WindowSpotlightTest, TheClosingCircleIsRoundCentredAndBlackOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// The star (concave) and the turned hexagon cut their own shapes: the scene at the centre,
+// black between the star's points and at the corners.
+TEST_F(WindowSpotlightTest, TheStarAndHexagonWindowsShowTheSceneOnlyInsideThem) {
+    OpenWindow();
+    BuildScene();
+    for (const char* mode : {"StarSpotlight", "HexagonSpotlight"}) {
+        SCOPED_TRACE(mode);
+        GUISceneSpotlight::Show(1.0f, mode);
+        Frames(42);
+        Save(std::string("spotlight_") + mode + ".png");
+        auto shot = Screenshot();
+        ASSERT_TRUE(shot->s);
+        const float r = GUISceneSpotlight::_spot->transform().localScale().x * 64;
+        EXPECT_TRUE(Near(shot->At(180, 320), kScene));
+        EXPECT_TRUE(Near(shot->At(180, static_cast<int>(320 - r * 0.4f)), kScene));  // towards the top
+        EXPECT_TRUE(Near(shot->At(5, 5), 0x000000));
+        EXPECT_TRUE(Near(shot->At(180, static_cast<int>(320 + r * 1.1f)), 0x000000));
+        if (std::string(mode) == "StarSpotlight") {
+            // Between the top point and the next (18 degrees), beyond the inner radius of 0.5.
+            const float a = 18 * rt::kDeg2Rad, d = r * 0.75f;
+            EXPECT_TRUE(Near(shot->At(static_cast<int>(180 + d * std::sin(a)), static_cast<int>(320 - d * std::cos(a))), 0x000000));
+            EXPECT_TRUE(Near(shot->At(180, static_cast<int>(320 - r * 0.9f)), kScene));  // inside the top point
+        }
+        Frames(30);
+        GUISceneSpotlight::Completed();
+    }
+}
+
+}  // namespace
