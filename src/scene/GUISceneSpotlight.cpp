@@ -39,14 +39,12 @@ void PutMesh(const rt::Ref<rt::GameObject>& go, std::shared_ptr<rt::Mesh> mesh) 
 rt::Ref<rt::GameObject> DefaultOverlay() {
     auto root = rt::GameObject::Create("Spotlight");
     auto plane = rt::GameObject::Create("plane", root);
+    plane->AddComponent<rt::MeshFilter>();
     plane->AddComponent<rt::MeshRenderer>();
-    auto cover = plane->AddComponent<PlaneMeshObject>();
-    cover->region = {-0.5f, -0.5f, 1, 1};  // the plane's scale makes it the view's size
-    cover->colors = std::vector<rt::Color>(4, rt::Color::Black());
+    plane->AddComponent<SpotlightCover>();  // the plane's scale makes its unit square the view
     auto spot = rt::GameObject::Create("spot", root);
     spot->transform().SetLocalScale({0, 0, 0});
     spot->AddComponent<rt::MeshFilter>();
-    spot->AddComponent<rt::MeshRenderer>();
     auto cam = rt::GameObject::Create("cam", root);
     auto c = cam->AddComponent<rt::Camera>();
     c->SetDepth(100);
@@ -62,6 +60,69 @@ rt::Ref<rt::GameObject> DefaultSpotImage() {
     return img;
 }
 }  // namespace
+
+void SpotlightCover::Rebuild() {
+    if (!mesh_) mesh_ = rt::Mesh::Create("SpotlightCover");
+    mesh_->Clear();
+    std::vector<rt::Vec3> v;
+    std::vector<int> t;
+    const auto& spot = GUISceneSpotlight::_spot;
+    auto filter = spot && spot->activeInHierarchy() ? spot->GetComponent<rt::MeshFilter>() : rt::Ref<rt::MeshFilter>();
+    const auto& window = filter ? filter->sharedMesh() : std::shared_ptr<rt::Mesh>();
+    const auto& rim = window ? window->vertices() : std::vector<rt::Vec3>{};
+    // The unit square of the plane, in which the rectangle the camera sees lies.
+    if (rim.size() < 3) {
+        v = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        t = {0, 1, 2, 0, 2, 3};
+    } else {
+        // The window's meshes are fans around vertex 0 (a quad for a custom image: its corners
+        // around its centre). Each rim edge gets a band from the rim out far beyond the view;
+        // the bands together cover everything outside the window.
+        auto& tr = transform();
+        std::vector<rt::Vec3> ring;
+        if (rim.size() == 4) {
+            // A quad's corners in the order of their angle around the centre.
+            for (int i : {0, 1, 3, 2}) ring.push_back(rim[static_cast<size_t>(i)]);
+        } else {
+            ring.assign(rim.begin() + 1, rim.end());
+        }
+        // Two plane units beyond the rim clear the unit square from anywhere in it. No further:
+        // a software rasteriser overflows on triangles thousands of pixels wide.
+        constexpr float kFar = 2;
+        // The bands point away from the centre as the rim points do in the window's own space,
+        // turned as the window is: a window of scale zero still spreads them all round.
+        const rt::Vec3 centre = rim.size() == 4 ? rt::Vec3{} : rim[0];
+        const float turn = spot->transform().localEulerAngles().z * rt::kDeg2Rad;
+        const rt::Vec3 ps = tr.localScale();
+        for (const rt::Vec3& p : ring) {
+            rt::Vec3 q = tr.InverseTransformPoint(spot->transform().TransformPoint(p));
+            q.z = 0;
+            const float dx = p.x - centre.x, dy = p.y - centre.y;
+            rt::Vec3 d{(dx * std::cos(turn) - dy * std::sin(turn)) / (ps.x != 0 ? ps.x : 1),
+                       (dx * std::sin(turn) + dy * std::cos(turn)) / (ps.y != 0 ? ps.y : 1), 0};
+            const float len = d.Length();
+            d = len > 1e-9f ? d / len : rt::Vec3{0, 1, 0};
+            v.push_back(q);
+            v.push_back(q + d * kFar);
+        }
+        // A band's inner triangle is left out where the rim edge has shrunk to a point: SDL
+        // reads such a pair of triangles as an upright rectangle and fills the wrong box.
+        const int n = static_cast<int>(ring.size());
+        for (int k = 0; k < n; ++k) {
+            const int a = 2 * k, b = 2 * ((k + 1) % n);
+            for (int i : {a, a + 1, b + 1}) t.push_back(i);
+            if ((v[static_cast<size_t>(a)] - v[static_cast<size_t>(b)]).SqrLength() > 1e-12f)
+                for (int i : {a, b + 1, b}) t.push_back(i);
+        }
+    }
+    const size_t n = v.size();
+    mesh_->SetVertices(std::move(v));
+    mesh_->SetUVs(std::vector<rt::Vec2>(n, rt::Vec2{}));
+    mesh_->SetColors(std::vector<rt::Color>(n, color));
+    mesh_->SetTriangles(std::move(t));
+    mesh_->RecalculateBounds();
+    if (auto f = GetComponent<rt::MeshFilter>(); f && f->sharedMesh() != mesh_) f->SetMesh(mesh_);
+}
 
 void GUISceneSpotlight::Install() {
     if (!rt::Templates::Has("Spotlight")) rt::Templates::Register("Spotlight", DefaultOverlay);

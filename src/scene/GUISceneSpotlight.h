@@ -18,6 +18,23 @@
 #include "runtime/render/Mesh.h"
 #include "util/SingletonComponent.h"
 
+// The default overlay's cover: the view's rectangle less the window, rebuilt each frame from the
+// window's mesh and transform after the tweens have moved it. The window itself draws nothing;
+// a cover with a hole is what leaves the scene visible, as no backend keeps a stencil.
+class SpotlightCover : public rt::Component {
+    RT_COMPONENT(SpotlightCover, rt::Component, "SpotlightCover")
+public:
+    rt::Color color = rt::Color::Black();
+    void Rebuild();
+
+protected:
+    void Start() override { Rebuild(); }
+    void LateUpdate() override { Rebuild(); }
+
+private:
+    std::shared_ptr<rt::Mesh> mesh_;
+};
+
 class GUISceneSpotlight : public SingletonComponent<GUISceneSpotlight> {
     RT_COMPONENT(GUISceneSpotlight, rt::Component, "GUISceneSpotlight")
 public:

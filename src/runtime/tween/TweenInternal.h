@@ -11,6 +11,7 @@
 // tweens while the update holds a reference to the one it is running. A handle is a slot and a
 // generation; killing a tween bumps its slot's generation at once, and the slot is recycled at the
 // start of the next update, once nothing can be walking it.
+#include <cassert>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -176,6 +177,7 @@ void IndexRemove(uint32_t s);
 
 // --- small shared helpers ---------------------------------------------------------------------
 
+// Generation 0 is the empty handle's: a slot's generation skips it when it wraps.
 inline uint32_t NextGen(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 
 // A non-negative, finite-or-infinite number of seconds (NaN and negatives read as 0).
@@ -191,6 +193,7 @@ inline void SetFlag(uint32_t& flags, uint32_t flag, bool on) {
 
 // A live tween becomes dead: handles to it read as gone at once, its slot is recycled later.
 inline void MarkDead(Hot& h) {
+    assert(h.state == State::Live);
     h.state = State::Dead;
     h.gen = NextGen(h.gen);
     h.flags &= ~kPlaying;
@@ -200,7 +203,10 @@ inline void MarkDead(Hot& h) {
 // and leaves the recycling of their slots to the next update.
 struct Busy {
     Busy() { ++C().busy; }
-    ~Busy() { --C().busy; }
+    ~Busy() {
+        assert(C().busy > 0);
+        --C().busy;
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 };

@@ -1,6 +1,7 @@
 // The slots of the tween pools: allocation, callbacks, kill and recycling, and the id and target
 // index.
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <string>
 
@@ -104,6 +105,7 @@ void Fire(uint32_t s, std::function<void()> Cold::*member) {
 void FireChildCallback(uint32_t s, size_t index) {
     // The timeline is fixed once a sequence has begun, and its storage is not recycled while
     // tween code runs, so the entry stays where it is.
+    assert((C().hot[s].flags & kStarted) && index < C().cold[s].children.size());
     const std::function<void()>& fn = C().cold[s].children[index].callback;
     if (!fn) return;
     const Busy busy;
@@ -127,6 +129,8 @@ bool KillSlot(uint32_t s, bool fireOnKill) {
 // slots of the dead ones (a dead sequence takes its tweens along).
 void Compact() {
     Core& c = C();
+    // Recycling under running tween code would pull slots from under its references.
+    assert(c.busy == 0);
     if (c.dirty == 0) return;
     c.dirty = 0;
     std::vector<uint32_t> toFree;
@@ -135,6 +139,7 @@ void Compact() {
     size_t w = 0;
     for (size_t i = 0; i < c.active.size(); ++i) {
         const Active a = c.active[i];
+        assert(a.hot == &c.hot[a.slot]);  // chunks never move
         const Hot& h = *a.hot;
         if (h.state == State::Live && !(h.flags & kNested)) {
             c.active[w++] = a;
@@ -160,6 +165,8 @@ uint32_t Alloc(Prop prop) {
         c.cold.Grow();
     }
     Hot& h = c.hot[s];
+    // Only freed slots are on the free list, and no handle ever carries generation 0.
+    assert(h.state == State::Free && h.gen != 0);
     h.state = State::Live;
     h.prop = prop;
     h.flags = kPlaying | kAutoKill | kDelayDone | (prop == Prop::Sequence ? uint32_t{kSequence} : 0u);
