@@ -34,12 +34,7 @@ Scene& Build() {
     rt::Store::OpenMemory();
     s = Scene{};
     rt::SceneManager::Register("Bench", [] {
-        auto cam = rt::GameObject::Create("UICamera");
-        cam->SetTag("MainCamera");
-        cam->transform().SetPosition({0, 0, -10});
-        cam->AddComponent<rt::Camera>();
-        cam->AddComponent<GlimUICamera>();
-        rt::GameObject::Create("GlimUIManager")->AddComponent<GlimUIManager>();
+        ui::MakeTouchCameraRig();
         s.parts = ui::MakeScrollableArea({}, {.visibleLength = 8, .contentLength = 400, .backgroundSize = {4, 8}});
         for (int i = 0; i < kItems; ++i) {
             auto item = rt::GameObject::Create("Item", s.parts.content);

@@ -59,6 +59,12 @@ void PlaceAll(std::vector<rt::Ref<BannerAnchorBase>>& reg) {
     for (const auto& r : copy)
         if (r) r->UpdatePositionInternal(static_cast<int>(rt::Screen::orientation()));
 }
+// A class's banner flag: a change places every enabled anchor of the class at once.
+void SetActiveAndPlace(bool& active, bool on, std::vector<rt::Ref<BannerAnchorBase>>& reg) {
+    if (on == active) return;
+    active = on;
+    PlaceAll(reg);
+}
 void ScheduleAll(std::vector<rt::Ref<BannerAnchorBase>>& reg, int orientation) {
     const auto copy = reg;
     for (const auto& r : copy)
@@ -66,19 +72,11 @@ void ScheduleAll(std::vector<rt::Ref<BannerAnchorBase>>& reg, int orientation) {
 }
 }  // namespace
 
-void BannerAnchor::SetBannerActive(bool on) {
-    if (on == bannerActive) return;
-    bannerActive = on;
-    PlaceAll(bannerAnchors);
-}
+void BannerAnchor::SetBannerActive(bool on) { SetActiveAndPlace(bannerActive, on, bannerAnchors); }
 
 void BannerAnchor::OrientationChanged(int orientation) { ScheduleAll(bannerAnchors, orientation); }
 
-void CustomBannerAnchor::SetBannerActive(bool on) {
-    if (on == bannerActive) return;
-    bannerActive = on;
-    PlaceAll(bannerAnchors);
-}
+void CustomBannerAnchor::SetBannerActive(bool on) { SetActiveAndPlace(bannerActive, on, bannerAnchors); }
 
 void CustomBannerAnchor::OrientationChanged(int orientation) { ScheduleAll(bannerAnchors, orientation); }
 

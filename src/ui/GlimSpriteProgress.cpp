@@ -27,28 +27,18 @@ void GlimSpriteProgress::Commit() {
     const size_t quads = std::min(_progressVertices.size(), _progressUvs.size()) / 4;
     auto& v = _progressVertices;
     auto& uv = _progressUvs;
+    // A quad's corners run 0 1 / 2 3: the cut moves the far corner of each of its two edges along
+    // the cut axis. A turned image runs its texture the other way round, so its uvs cut along the
+    // other axis.
+    const bool landscape = eStyle == eSTYLE::eLANDSCAPE;
+    const bool uvAlongX = landscape != _flipTextureY;
+    const size_t toFar = landscape ? 1 : 2, toSecondEdge = landscape ? 2 : 1;
+    auto along = [](auto& p, bool x) -> float& { return x ? p.x : p.y; };
     for (size_t k = 0; k < quads; ++k) {
-        const size_t a = 4 * k;
-        if (eStyle == eSTYLE::eLANDSCAPE) {
-            v[a + 1].x = mixf(v[a].x, v[a + 1].x);
-            v[a + 3].x = mixf(v[a + 2].x, v[a + 3].x);
-            if (!_flipTextureY) {
-                uv[a + 1].x = mixf(uv[a].x, uv[a + 1].x);
-                uv[a + 3].x = mixf(uv[a + 2].x, uv[a + 3].x);
-            } else {
-                uv[a + 1].y = mixf(uv[a].y, uv[a + 1].y);
-                uv[a + 3].y = mixf(uv[a + 2].y, uv[a + 3].y);
-            }
-        } else {
-            v[a + 2].y = mixf(v[a].y, v[a + 2].y);
-            v[a + 3].y = mixf(v[a + 1].y, v[a + 3].y);
-            if (!_flipTextureY) {
-                uv[a + 2].y = mixf(uv[a].y, uv[a + 2].y);
-                uv[a + 3].y = mixf(uv[a + 1].y, uv[a + 3].y);
-            } else {
-                uv[a + 2].x = mixf(uv[a].x, uv[a + 2].x);
-                uv[a + 3].x = mixf(uv[a + 1].x, uv[a + 3].x);
-            }
+        for (const size_t near : {4 * k, 4 * k + toSecondEdge}) {
+            const size_t far = near + toFar;
+            along(v[far], landscape) = mixf(along(v[near], landscape), along(v[far], landscape));
+            along(uv[far], uvAlongX) = mixf(along(uv[near], uvAlongX), along(uv[far], uvAlongX));
         }
     }
     _mesh->SetVertices(_progressVertices);

@@ -9,7 +9,9 @@
 #include "ui/CanvasScrollViews.h"
 #include "ui/GlimButton.h"
 #include "ui/GlimUIColorUpDown.h"
+#include "ui/GlimUICamera.h"
 #include "ui/GlimUIItem.h"
+#include "ui/GlimUIManager.h"
 #include "ui/GlimUISound.h"
 #include "ui/GlimUIScrollPage.h"
 #include "ui/IOSSwitch.h"
@@ -22,6 +24,16 @@ void Configure(const rt::Ref<rt::GameObject>& go, const std::function<void()>& f
     go->SetActive(false);
     fill();
     go->SetActive(was);
+}
+
+rt::Ref<rt::GameObject> MakeTouchCameraRig() {
+    auto cam = rt::GameObject::Create("UICamera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<rt::Camera>();
+    cam->AddComponent<GlimUICamera>();
+    rt::GameObject::Create("GlimUIManager")->AddComponent<GlimUIManager>();
+    return cam;
 }
 
 rt::Ref<GlimUIItem> AddTouchItem(const rt::Ref<rt::GameObject>& go, const ItemSetup& s) {

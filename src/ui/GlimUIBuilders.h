@@ -53,6 +53,11 @@ struct ItemSetup {
 };
 rt::Ref<GlimUIItem> AddTouchItem(const rt::Ref<rt::GameObject>& go, const ItemSetup& s);
 
+// The least scene a touch widget works in: the main camera "UICamera" at (0, 0, -10) looking at
+// z = 0, with the interface camera on it, and the touch dispatcher "GlimUIManager". Returns the
+// camera's object.
+rt::Ref<rt::GameObject> MakeTouchCameraRig();
+
 // --- scroll area ---------------------------------------------------------------------------
 struct ScrollAreaSetup {
     std::string name = "ScrollArea";

@@ -160,33 +160,26 @@ void IOSSwitch::ButtonUp() {
 }
 
 rt::Task IOSSwitch::ScaleTween() {
-    tweenTimeElapsed_ = 0;
-    while (tweenTimeElapsed_ < _handlerScaleTweenSec_) {
-        const float f = rt::mathf::Clamp01(tweenTimeElapsed_ / _handlerScaleTweenSec_);
-        if (handler) handler->SetDimensions(tweenStartingScale_ + (tweenTargetScale_ - tweenStartingScale_) * f);
-        co_await rt::NextFrame{};
-        tweenTimeElapsed_ += GlimUIManager::UIDeltaTime();
-    }
-    if (handler) handler->SetDimensions(tweenTargetScale_);
-    internalTweenInProgress_ = false;
-    if (!canButtonBeHeldDown) {
+    // A released button shrinks its handler back in a second round of this same routine, so
+    // that the routine has not ended while the handler still moves.
+    for (bool firstRound = true;; firstRound = false) {
+        tweenTimeElapsed_ = 0;
+        if (!firstRound) internalTweenInProgress_ = true;
+        while (tweenTimeElapsed_ < _handlerScaleTweenSec_) {
+            const float f = rt::mathf::Clamp01(tweenTimeElapsed_ / _handlerScaleTweenSec_);
+            if (handler) handler->SetDimensions(tweenStartingScale_ + (tweenTargetScale_ - tweenStartingScale_) * f);
+            co_await rt::NextFrame{};
+            tweenTimeElapsed_ += GlimUIManager::UIDeltaTime();
+        }
+        if (handler) handler->SetDimensions(tweenTargetScale_);
+        internalTweenInProgress_ = false;
+        if (!firstRound || canButtonBeHeldDown) co_return;
         if (_handlerScaleTweenSec_ <= 0) {
             if (handler) handler->SetDimensions(handlerSmallSize_);
-        } else {
-            tweenTargetScale_ = handlerSmallSize_;
-            tweenStartingScale_ = handler ? handler->dimensions() : handlerSmallSize_;
-            // The next round runs in this same routine: it has not ended yet.
-            tweenTimeElapsed_ = 0;
-            internalTweenInProgress_ = true;
-            while (tweenTimeElapsed_ < _handlerScaleTweenSec_) {
-                const float f = rt::mathf::Clamp01(tweenTimeElapsed_ / _handlerScaleTweenSec_);
-                if (handler) handler->SetDimensions(tweenStartingScale_ + (tweenTargetScale_ - tweenStartingScale_) * f);
-                co_await rt::NextFrame{};
-                tweenTimeElapsed_ += GlimUIManager::UIDeltaTime();
-            }
-            if (handler) handler->SetDimensions(tweenTargetScale_);
-            internalTweenInProgress_ = false;
+            co_return;
         }
+        tweenTargetScale_ = handlerSmallSize_;
+        tweenStartingScale_ = handler ? handler->dimensions() : handlerSmallSize_;
     }
 }
 

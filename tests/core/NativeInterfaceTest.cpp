@@ -186,15 +186,18 @@ TEST_F(NativeInterfaceTest, ActionsNameTheirRecoverPoints) {
 
 TEST_F(NativeInterfaceTest, ListenerCallbacksForwardTheirArgumentsOnlyWhenAHandlerIsSet) {
     NativeInterfaceManager manager;
+    const auto fireAll = [&manager] {
+        manager.alertButtonClicked("OK");
+        manager.alertButtonCanceled();
+        manager.showShareClosed(true);
+        manager.takePhotoCanceled();
+        manager.takePhotoSucceeded("/p");
+        manager.selectAlbumCanceled();
+        manager.selectAlbumSucceeded("/a");
+        manager.OnPermissionGranted(2);
+    };
     // Without handlers nothing happens.
-    manager.alertButtonClicked("OK");
-    manager.alertButtonCanceled();
-    manager.showShareClosed(true);
-    manager.takePhotoCanceled();
-    manager.takePhotoSucceeded("/p");
-    manager.selectAlbumCanceled();
-    manager.selectAlbumSucceeded("/a");
-    manager.OnPermissionGranted(2);
+    fireAll();
 
     std::vector<std::string> calls;
     manager.onAlertButtonClicked = [&](const std::string& s) { calls.push_back("clicked " + s); };
@@ -205,14 +208,7 @@ TEST_F(NativeInterfaceTest, ListenerCallbacksForwardTheirArgumentsOnlyWhenAHandl
     manager.onSelectAlbumCanceled = [&] { calls.push_back("album canceled"); };
     manager.onSelectAlbumSucceeded = [&](const std::string& s) { calls.push_back("album " + s); };
     manager.onPermissionGranted = [&](int g) { calls.push_back("permission " + std::to_string(g)); };
-    manager.alertButtonClicked("OK");
-    manager.alertButtonCanceled();
-    manager.showShareClosed(true);
-    manager.takePhotoCanceled();
-    manager.takePhotoSucceeded("/p");
-    manager.selectAlbumCanceled();
-    manager.selectAlbumSucceeded("/a");
-    manager.OnPermissionGranted(2);
+    fireAll();
     EXPECT_EQ(calls, (std::vector<std::string>{"clicked OK", "canceled", "share 1", "photo canceled", "photo /p",
                                                "album canceled", "album /a", "permission 2"}));
 }

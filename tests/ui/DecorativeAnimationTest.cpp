@@ -25,6 +25,17 @@ protected:
     }();
     static void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60))); }
     static float ScaleX(const rt::Ref<rt::GameObject>& go) { return go->transform().localScale().x; }
+    // A shine wired to its arrow before it is enabled, so that the enable starts its cycle.
+    std::pair<rt::Ref<rt::SpriteRenderer>, rt::Ref<ChangeShine>> EnabledShine() {
+        auto arrowObj = rt::GameObject::Create("ArrowShine");
+        auto arrow = arrowObj->AddComponent<rt::SpriteRenderer>(atlas, "dot");
+        auto go = rt::GameObject::Create("Shine");
+        go->SetActive(false);
+        auto cs = go->AddComponent<ChangeShine>();
+        cs->arrow1 = arrow;
+        go->SetActive(true);
+        return {arrow, cs};
+    }
 };
 
 TEST_F(DecorativeAnimationTest, DirectionPulsesWhileEnabledAndStopsWhereItIs) {
@@ -111,13 +122,7 @@ TEST_F(DecorativeAnimationTest, ShinesTurnByTheirRates) {
 }
 
 TEST_F(DecorativeAnimationTest, ChangeShineCyclesAboutEverySevenSeconds) {
-    auto arrowObj = rt::GameObject::Create("ArrowShine");
-    auto arrow = arrowObj->AddComponent<rt::SpriteRenderer>(atlas, "dot");
-    auto go = rt::GameObject::Create("Shine");
-    go->SetActive(false);
-    auto cs = go->AddComponent<ChangeShine>();
-    cs->arrow1 = arrow;
-    go->SetActive(true);
+    auto [arrow, cs] = EnabledShine();
     EXPECT_FLOAT_EQ(arrow->color().a, 0.0f);
     // Frames at which a shine begins. The opening fade-out restarts the wait when it ends at 1 s,
     // so the first shine comes a second or two after the enable; later ones every ~7 s.
@@ -138,13 +143,7 @@ TEST_F(DecorativeAnimationTest, ChangeShineCyclesAboutEverySevenSeconds) {
 }
 
 TEST_F(DecorativeAnimationTest, ChangeShineStopFadesOutAndHoldsUntilStarted) {
-    auto arrowObj = rt::GameObject::Create("ArrowShine");
-    auto arrow = arrowObj->AddComponent<rt::SpriteRenderer>(atlas, "dot");
-    auto go = rt::GameObject::Create("Shine");
-    go->SetActive(false);
-    auto cs = go->AddComponent<ChangeShine>();
-    cs->arrow1 = arrow;
-    go->SetActive(true);
+    auto [arrow, cs] = EnabledShine();
     Seconds(4.5f);  // in the hold
     ASSERT_NEAR(arrow->color().a, 0.7f, 0.001f);
     cs->StopAnimation();

@@ -13,6 +13,7 @@
 #include "runtime/time/Time.h"
 #include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
+#include "ui/GlimUIBuilders.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUIManager.h"
 #include "ui/GlimUITweenItem.h"
@@ -83,12 +84,7 @@ protected:
     // and the items.
     void Build(std::vector<ItemSpec> items, std::function<void()> extra = {}) {
         rt::SceneManager::Register("UI", [this, items, extra] {
-            auto camObj = rt::GameObject::Create("UICamera");
-            camObj->SetTag("MainCamera");
-            camObj->transform().SetPosition({0, 0, -10});
-            camObj->AddComponent<rt::Camera>();
-            camObj->AddComponent<GlimUICamera>();
-            rt::GameObject::Create("GlimUIManager")->AddComponent<GlimUIManager>();
+            ui::MakeTouchCameraRig();
             auto targetObj = rt::GameObject::Create("Target");
             targetObj->AddComponent<ItemTarget>();
             for (const ItemSpec& s : items) {

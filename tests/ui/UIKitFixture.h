@@ -10,6 +10,7 @@
 #include "runtime/render/Camera.h"
 #include "runtime/tween/Tween.h"
 #include "support/EngineFixture.h"
+#include "ui/GlimUIBuilders.h"
 #include "ui/GlimUICamera.h"
 #include "ui/GlimUIItem.h"
 #include "ui/GlimUIManager.h"
@@ -35,13 +36,7 @@ protected:
     // Builds the scene; `fill` adds the widgets (it runs inside the scene builder).
     void Build(const std::function<void()>& fill) {
         rt::SceneManager::Register("UIKit", [this, fill] {
-            auto camObj = rt::GameObject::Create("UICamera");
-            camObject_ = camObj;
-            camObj->SetTag("MainCamera");
-            camObj->transform().SetPosition({0, 0, -10});
-            camObj->AddComponent<rt::Camera>();
-            camObj->AddComponent<GlimUICamera>();
-            rt::GameObject::Create("GlimUIManager")->AddComponent<GlimUIManager>();
+            camObject_ = ui::MakeTouchCameraRig();
             if (fill) fill();
         });
         rt::SceneManager::LoadSceneNow("UIKit");

@@ -189,6 +189,19 @@ float Angle(const Mat4& m) {
     return std::atan2(x.y, x.x) * 57.29578f;
 }
 
+// A text item with what a text mesh and a canvas text share; the caller adds the rest.
+template <class TextSource>
+DrawText& BeginText(Pass& pass, const TextSource& src, float pixelSize) {
+    DrawItem& it = pass.Begin(DrawItem::Kind::Text, src);
+    it.textIndex = static_cast<int>(pass.list.texts.size());
+    DrawText& t = pass.list.texts.emplace_back();
+    t.text = src.text();
+    t.font = src.font();
+    t.pixelSize = pixelSize;
+    t.lineSpacing = src.lineSpacing();
+    return t;
+}
+
 void DrawTextMesh(Pass& pass, const TextMesh& tm, const Mat4& m) {
     if (tm.text().empty()) return;
     const Vec3 o = m.MultiplyPoint({0, 0, 0});
@@ -196,13 +209,7 @@ void DrawTextMesh(Pass& pass, const TextMesh& tm, const Mat4& m) {
     const Bounds b = tm.localBounds();
     const Rect local{b.center.x - b.extents.x, b.center.y - b.extents.y, b.extents.x * 2, b.extents.y * 2};
     if (!(px > 0.5f) || !Overlaps(ScreenBox(m, local), pass.screen)) return;
-    DrawItem& it = pass.Begin(DrawItem::Kind::Text, tm);
-    it.textIndex = static_cast<int>(pass.list.texts.size());
-    DrawText& t = pass.list.texts.emplace_back();
-    t.text = tm.text();
-    t.font = tm.font();
-    t.pixelSize = px;
-    t.lineSpacing = tm.lineSpacing();
+    DrawText& t = BeginText(pass, tm, px);
     t.box = {o.x, o.y, 0, 0};
     t.anchor = tm.anchor();
     t.alignment = tm.alignment();
@@ -394,13 +401,7 @@ void DrawCanvasText(Pass& pass, Text& txt, const Mat4& m, Color color) {
     const float px = static_cast<float>(txt.appliedFontSize()) * unit;
     const Rect box = ScreenBox(m, r);
     if (!(px > 0.5f) || !Overlaps(box, pass.screen)) return;
-    DrawItem& it = pass.Begin(DrawItem::Kind::Text, txt);
-    it.textIndex = static_cast<int>(pass.list.texts.size());
-    DrawText& t = pass.list.texts.emplace_back();
-    t.text = txt.text();
-    t.font = txt.font();
-    t.pixelSize = px;
-    t.lineSpacing = txt.lineSpacing();
+    DrawText& t = BeginText(pass, txt, px);
     t.box = box;
     t.anchor = txt.alignment();
     t.alignment = static_cast<TextAlignment>(static_cast<int>(txt.alignment()) % 3);

@@ -100,6 +100,24 @@ void FillStroke(cairo_t* cr, Rgb fill, Rgb line, double width) {
     cairo_restore(cr);
 }
 
+void StrokeThenFill(cairo_t* cr, Rgb line, double width, cairo_pattern_t* fill) {
+    SetColor(cr, line);
+    cairo_set_line_width(cr, width);
+    cairo_stroke_preserve(cr);
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+}
+
+void DoubleStroke(cairo_t* cr, Rgb outer, double outerWidth, Rgb inner, double innerWidth) {
+    SetColor(cr, outer);
+    cairo_set_line_width(cr, outerWidth);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, inner);
+    cairo_set_line_width(cr, innerWidth);
+    cairo_stroke(cr);
+}
+
 void Highlight(cairo_t* cr, double cx, double cy, double r, double strength) {
     cairo_save(cr);
     // The window's reflection: a soft ellipse at the upper left, brightest at its top.
@@ -204,12 +222,7 @@ void BevelBox(cairo_t* cr, double x, double y, double w, double h, double radius
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + bh);
     AddStop(p, 0, base.Lighter(0.25));
     AddStop(p, 1, base.Darker(0.12));
-    SetColor(cr, outline);
-    cairo_set_line_width(cr, ow);
-    cairo_stroke_preserve(cr);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    StrokeThenFill(cr, outline, ow, p);
     // Gloss on the upper half.
     const double inset = ow * 1.2;
     RoundRectPath(cr, x + inset, y + inset, w - 2 * inset, bh * 0.45, std::max(1.0, radius - inset));

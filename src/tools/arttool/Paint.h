@@ -29,6 +29,12 @@ void GearPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 
 // Fills the current path with `fill` and strokes it with `line` of width `width`, clearing the path.
 void FillStroke(cairo_t* cr, Rgb fill, Rgb line, double width);
+// Strokes the current path with `line` of width `width`, then fills it with `fill` over the
+// stroke's inner half, clearing the path. Takes the pattern: it is destroyed here.
+void StrokeThenFill(cairo_t* cr, Rgb line, double width, cairo_pattern_t* fill);
+// Strokes the current path twice, a wide `outer` line under a narrow `inner` one, clearing it:
+// a line with an outline.
+void DoubleStroke(cairo_t* cr, Rgb outer, double outerWidth, Rgb inner, double innerWidth);
 
 // A glossy sphere: body shading, rim, bottom glow and the highlight. `flat` < 1 softens the shading.
 void GlossySphere(cairo_t* cr, double cx, double cy, double r, Rgb base, double flat = 1.0);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/arttool/Paint.h"
 
@@ -98,13 +100,8 @@ Painter Ghost(Rgb c) {
         AddStop(p, 0, c.Lighter(0.65));
         AddStop(p, 0.5, c.Lighter(0.15));
         AddStop(p, 1, c.Darker(0.3));
-        SetColor(cr, c.Darker(0.55));
-        cairo_set_line_width(cr, r * 0.07);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, c.Darker(0.55), r * 0.07, p);
         // Eyes and a small mouth.
         for (int s : {-1, 1}) {
             cairo_save(cr);
@@ -272,13 +269,8 @@ Painter Spike(bool switching) {
         cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.6, cx, cy, r);
         AddStop(p, 0, spike.Lighter(0.3));
         AddStop(p, 1, spike.Darker(0.35));
-        SetColor(cr, spike.Darker(0.6));
-        cairo_set_line_width(cr, r * 0.05);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, spike.Darker(0.6), r * 0.05, p);
         cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * kPi);
         cairo_pattern_t* b = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r * 0.72);
         AddStop(b, 0, Rgb{0, 0, 0, 1});
@@ -343,12 +335,7 @@ Painter ChainOverlay() {
                 cairo_scale(cr, r * 0.2, r * 0.12);
                 cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
                 cairo_restore(cr);
-                SetColor(cr, kInk);
-                cairo_set_line_width(cr, r * 0.13);
-                cairo_stroke_preserve(cr);
-                SetColor(cr, steel);
-                cairo_set_line_width(cr, r * 0.07);
-                cairo_stroke(cr);
+                DoubleStroke(cr, kInk, r * 0.13, steel, r * 0.07);
             }
         }
         cairo_restore(cr);
@@ -373,12 +360,7 @@ Painter BadgeOverlay(bool plus) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r * 0.5, 0, cy + r * 0.5);
         AddStop(p, 0, c.Lighter(0.3));
         AddStop(p, 1, c.Darker(0.25));
-        SetColor(cr, kWhite);
-        cairo_set_line_width(cr, r * 0.12);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, kWhite, r * 0.12, p);
         // The sign as two bars, thick enough to read at 32 px.
         const double len = r * 0.62, th = r * 0.2;
         RoundRectPath(cr, cx - len / 2, cy - th / 2, len, th, th * 0.3);
@@ -420,13 +402,8 @@ void Flame(cairo_t* cr, double cx, double cy, double s) {
     AddStop(p, 0, Rgb::Bytes(255, 70, 20));
     AddStop(p, 0.6, Rgb::Bytes(255, 150, 20));
     AddStop(p, 1, Rgb::Bytes(255, 220, 60));
-    SetColor(cr, Rgb::Bytes(120, 20, 0));
-    cairo_set_line_width(cr, s * 0.07);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    StrokeThenFill(cr, Rgb::Bytes(120, 20, 0), s * 0.07, p);
     FlamePath(cr, cx, cy + s * 0.18, s * 0.5);
     SetColor(cr, Rgb::Bytes(255, 250, 190));
     cairo_fill(cr);
@@ -515,14 +492,9 @@ Painter BeamShot() {
             cairo_move_to(cr, cx - r * 0.48, y);
             cairo_line_to(cr, cx, y - r * 0.42);
             cairo_line_to(cr, cx + r * 0.48, y);
-            SetColor(cr, Rgb::Bytes(0, 80, 120));
-            cairo_set_line_width(cr, r * 0.24);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke_preserve(cr);
-            SetColor(cr, kWhite);
-            cairo_set_line_width(cr, r * 0.12);
-            cairo_stroke(cr);
+            DoubleStroke(cr, Rgb::Bytes(0, 80, 120), r * 0.24, kWhite, r * 0.12);
         }
         Highlight(cr, cx, cy, r, 0.6);
     };
@@ -670,19 +642,24 @@ Painter Puff(Rgb c) {
     };
 }
 
-Painter BeamStrip() {
-    return [](cairo_t* cr, double w, double h) {
+// A strip filled with a left-to-right gradient through `stops` (offset, colour).
+Painter GradientStrip(std::vector<std::pair<double, Rgb>> stops) {
+    return [stops = std::move(stops)](cairo_t* cr, double w, double h) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-        AddStop(p, 0, Rgb{0.3, 0.9, 1, 0});
-        AddStop(p, 0.3, Rgb{0.3, 0.9, 1, 0.7});
-        AddStop(p, 0.5, Rgb{1, 1, 1, 1});
-        AddStop(p, 0.7, Rgb{0.3, 0.9, 1, 0.7});
-        AddStop(p, 1, Rgb{0.3, 0.9, 1, 0});
+        for (const auto& [offset, c] : stops) AddStop(p, offset, c);
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     };
+}
+
+Painter BeamStrip() {
+    return GradientStrip({{0, Rgb{0.3, 0.9, 1, 0}},
+                          {0.3, Rgb{0.3, 0.9, 1, 0.7}},
+                          {0.5, Rgb{1, 1, 1, 1}},
+                          {0.7, Rgb{0.3, 0.9, 1, 0.7}},
+                          {1, Rgb{0.3, 0.9, 1, 0}}});
 }
 
 Painter BoltFx() {
@@ -705,18 +682,7 @@ Painter AimDot() {
     };
 }
 
-Painter Trail() {
-    return [](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-        AddStop(p, 0, Rgb{1, 1, 1, 0});
-        AddStop(p, 0.5, Rgb{1, 1, 1, 0.9});
-        AddStop(p, 1, Rgb{1, 1, 1, 0});
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
-    };
-}
+Painter Trail() { return GradientStrip({{0, Rgb{1, 1, 1, 0}}, {0.5, Rgb{1, 1, 1, 0.9}}, {1, Rgb{1, 1, 1, 0}}}); }
 
 // ---------------------------------------------------------------------------------------------
 // Interface: panels, buttons, icons, digits
@@ -731,12 +697,7 @@ Painter Panel(Rgb base, Rgb outline) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, m, 0, h - m);
         AddStop(p, 0, base.Lighter(0.3));
         AddStop(p, 1, base.Darker(0.06));
-        SetColor(cr, outline);
-        cairo_set_line_width(cr, 6);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, outline, 6, p);
         RoundRectPath(cr, m + 9, m + 9, w - 2 * m - 18, h - 2 * m - 21, 20);
         SetColor(cr, base.Darker(0.1).Alpha(0.6));
         cairo_set_line_width(cr, 2.5);
@@ -759,12 +720,7 @@ Painter RoundButton(Rgb base) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         AddStop(p, 0, base.Lighter(0.35));
         AddStop(p, 1, base.Darker(0.1));
-        SetColor(cr, base.Darker(0.65));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, base.Darker(0.65), 5, p);
         cairo_save(cr);
         cairo_translate(cr, cx, h * 0.3);
         cairo_scale(cr, r * 0.65, r * 0.35);
@@ -782,12 +738,7 @@ Painter Bar(Rgb fill, Rgb outline) {
         AddStop(p, 0, fill.Lighter(0.35));
         AddStop(p, 0.5, fill);
         AddStop(p, 1, fill.Darker(0.25));
-        SetColor(cr, outline);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, outline, 4, p);
         RoundRectPath(cr, 8, 6, w - 16, (h - 12) * 0.4, (h - 12) * 0.2);
         SetColor(cr, Rgb{1, 1, 1, 0.35});
         cairo_fill(cr);
@@ -838,13 +789,8 @@ Painter StarIcon(bool full) {
             AddStop(p, 0, Rgb::Bytes(255, 245, 120));
             AddStop(p, 0.5, Rgb::Bytes(255, 200, 30));
             AddStop(p, 1, Rgb::Bytes(245, 140, 0));
-            SetColor(cr, Rgb::Bytes(150, 70, 0));
-            cairo_set_line_width(cr, r * 0.1);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke_preserve(cr);
-            cairo_set_source(cr, p);
-            cairo_fill(cr);
-            cairo_pattern_destroy(p);
+            StrokeThenFill(cr, Rgb::Bytes(150, 70, 0), r * 0.1, p);
             StarPath(cr, cx - r * 0.05, cy - r * 0.1, r * 0.42, r * 0.2, 5);
             SetColor(cr, Rgb{1, 1, 1, 0.45});
             cairo_fill(cr);
@@ -889,12 +835,7 @@ Painter IconBadge(Rgb base, std::function<void(cairo_t*, double, double, double)
         cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
         AddStop(p, 0, base.Lighter(0.35));
         AddStop(p, 1, base.Darker(0.15));
-        SetColor(cr, base.Darker(0.6));
-        cairo_set_line_width(cr, r * 0.08);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, base.Darker(0.6), r * 0.08, p);
         glyph(cr, cx, cy, r);
         cairo_save(cr);
         cairo_translate(cr, cx, cy - r * 0.52);
@@ -928,12 +869,7 @@ void Waves(cairo_t* cr, double cx, double cy, double r) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (double k : {0.3, 0.52}) {
         cairo_arc(cr, cx + r * 0.05, cy, r * k, -0.8, 0.8);
-        SetColor(cr, kInk);
-        cairo_set_line_width(cr, r * 0.2);
-        cairo_stroke_preserve(cr);
-        SetColor(cr, kWhite);
-        cairo_set_line_width(cr, r * 0.1);
-        cairo_stroke(cr);
+        DoubleStroke(cr, kInk, r * 0.2, kWhite, r * 0.1);
     }
 }
 
@@ -943,12 +879,7 @@ void Cross(cairo_t* cr, double cx, double cy, double s, Rgb fill) {
     cairo_line_to(cr, cx + s, cy + s);
     cairo_move_to(cr, cx + s, cy - s);
     cairo_line_to(cr, cx - s, cy + s);
-    SetColor(cr, kInk);
-    cairo_set_line_width(cr, s * 0.75);
-    cairo_stroke_preserve(cr);
-    SetColor(cr, fill);
-    cairo_set_line_width(cr, s * 0.42);
-    cairo_stroke(cr);
+    DoubleStroke(cr, kInk, s * 0.75, fill, s * 0.42);
 }
 
 void NoteGlyph(cairo_t* cr, double cx, double cy, double r) {
@@ -956,13 +887,8 @@ void NoteGlyph(cairo_t* cr, double cx, double cy, double r) {
     cairo_line_to(cr, cx - r * 0.2, cy - r * 0.45);
     cairo_line_to(cr, cx + r * 0.4, cy - r * 0.6);
     cairo_line_to(cr, cx + r * 0.4, cy + r * 0.2);
-    SetColor(cr, kInk);
-    cairo_set_line_width(cr, r * 0.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    SetColor(cr, kWhite);
-    cairo_set_line_width(cr, r * 0.1);
-    cairo_stroke(cr);
+    DoubleStroke(cr, kInk, r * 0.2, kWhite, r * 0.1);
     for (auto [x, y] : {std::pair{cx - r * 0.35, cy + r * 0.38}, std::pair{cx + r * 0.25, cy + r * 0.23}}) {
         cairo_save(cr);
         cairo_translate(cr, x, y);
@@ -988,12 +914,7 @@ void LockGlyph(cairo_t* cr, double cx, double cy, double r) {
     cairo_line_to(cr, cx + r * 0.3, cy + r * 0.05);
     cairo_move_to(cr, cx - r * 0.3, cy + r * 0.05);
     cairo_line_to(cr, cx - r * 0.3, cy - r * 0.12);
-    SetColor(cr, kInk);
-    cairo_set_line_width(cr, r * 0.24);
-    cairo_stroke_preserve(cr);
-    SetColor(cr, Rgb::Bytes(200, 205, 215));
-    cairo_set_line_width(cr, r * 0.12);
-    cairo_stroke(cr);
+    DoubleStroke(cr, kInk, r * 0.24, Rgb::Bytes(200, 205, 215), r * 0.12);
     RoundRectPath(cr, cx - r * 0.48, cy - r * 0.05, r * 0.96, r * 0.7, r * 0.12);
     FillStroke(cr, kGold, kInk, r * 0.1);
     cairo_arc(cr, cx, cy + r * 0.22, r * 0.1, 0, 2 * kPi);
@@ -1012,13 +933,8 @@ Painter Heart() {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         AddStop(p, 0, Rgb::Bytes(255, 120, 140));
         AddStop(p, 1, Rgb::Bytes(210, 10, 50));
-        SetColor(cr, Rgb::Bytes(110, 0, 30));
-        cairo_set_line_width(cr, s * 0.07);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, Rgb::Bytes(110, 0, 30), s * 0.07, p);
         cairo_save(cr);
         cairo_translate(cr, w * 0.34, h * 0.36);
         cairo_rotate(cr, -0.6);
@@ -1111,12 +1027,7 @@ Painter Egg(int look) {
             cairo_line_to(cr, cx + r * 0.45, cy - r * 0.3);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            SetColor(cr, kInk);
-            cairo_set_line_width(cr, r * 0.3);
-            cairo_stroke_preserve(cr);
-            SetColor(cr, kWhite);
-            cairo_set_line_width(cr, r * 0.16);
-            cairo_stroke(cr);
+            DoubleStroke(cr, kInk, r * 0.3, kWhite, r * 0.16);
         }
     };
 }
@@ -1153,12 +1064,7 @@ Painter Shooter() {
         cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.5, r * 0.1, cx, cy, r * 1.2);
         AddStop(p, 0, body.Lighter(0.5));
         AddStop(p, 1, body.Darker(0.35));
-        SetColor(cr, kInk);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, kInk, 5, p);
         // The seat of the loaded bubble.
         cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * kPi);
         SetColor(cr, Rgb{0.08, 0.05, 0.2, 0.75});
@@ -1185,13 +1091,8 @@ Painter ArrowIcon() {  // the tutorial pointer, pointing down
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         AddStop(p, 0, Rgb::Bytes(255, 240, 120));
         AddStop(p, 1, Rgb::Bytes(255, 150, 0));
-        SetColor(cr, kInk);
-        cairo_set_line_width(cr, std::min(w, h) * 0.07);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, kInk, std::min(w, h) * 0.07, p);
     };
 }
 
@@ -1348,12 +1249,7 @@ Painter TutorialCard(Painter hero, Painter overlay = nullptr, Rgb under = kBlue)
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         AddStop(p, 0, Rgb::Bytes(220, 240, 255));
         AddStop(p, 1, Rgb::Bytes(170, 200, 250));
-        SetColor(cr, Rgb::Bytes(90, 110, 200));
-        cairo_set_line_width(cr, 6);
-        cairo_stroke_preserve(cr);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        StrokeThenFill(cr, Rgb::Bytes(90, 110, 200), 6, p);
         auto at = [&](const Painter& f, double cx, double cy, double s) {
             cairo_save(cr);
             cairo_translate(cr, cx - s / 2, cy - s / 2);
@@ -1488,12 +1384,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
                  cairo_scale(cr, w * 0.4, h * 0.36);
                  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
                  cairo_restore(cr);
-                 SetColor(cr, kInk);
-                 cairo_set_line_width(cr, 8);
-                 cairo_stroke_preserve(cr);
-                 SetColor(cr, Rgb::Bytes(176, 184, 198));
-                 cairo_set_line_width(cr, 4);
-                 cairo_stroke(cr);
+                 DoubleStroke(cr, kInk, 8, Rgb::Bytes(176, 184, 198), 4);
              }),
             S("Effects", "fx_flame", 96, 96, FlameFx()),
             S("Effects", "fx_bolt", 64, 128, BoltFx()),
@@ -1562,12 +1453,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
             S("UI", "heart", 96, 96, Heart()),
             S("UI", "icon_moves", 96, 96, IconBadge(btnBlue, [](cairo_t* cr, double cx, double cy, double r) {
                   cairo_arc(cr, cx, cy, r * 0.45, -kPi * 0.9, kPi * 0.6);
-                  SetColor(cr, kInk);
-                  cairo_set_line_width(cr, r * 0.26);
-                  cairo_stroke_preserve(cr);
-                  SetColor(cr, kWhite);
-                  cairo_set_line_width(cr, r * 0.13);
-                  cairo_stroke(cr);
+                  DoubleStroke(cr, kInk, r * 0.26, kWhite, r * 0.13);
                   StarPath(cr, cx - r * 0.45, cy - r * 0.05, r * 0.26, r * 0.26 * 0.5, 3, -120);
                   FillStroke(cr, kWhite, kInk, r * 0.06);
               })),
@@ -1602,12 +1488,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
                   cairo_line_to(cr, cx - r * 0.05, cy + r * 0.35);
                   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                  SetColor(cr, kInk);
-                  cairo_set_line_width(cr, r * 0.3);
-                  cairo_stroke_preserve(cr);
-                  SetColor(cr, kWhite);
-                  cairo_set_line_width(cr, r * 0.16);
-                  cairo_stroke(cr);
+                  DoubleStroke(cr, kInk, r * 0.3, kWhite, r * 0.16);
               })),
             S("UI", "icon_play", 96, 96, IconBadge(btnGreen, [](cairo_t* cr, double cx, double cy, double r) {
                   cairo_move_to(cr, cx - r * 0.25, cy - r * 0.42);
@@ -1636,12 +1517,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
                   cairo_line_to(cr, cx + r * 0.55, cy - r * 0.25);
                   cairo_line_to(cr, cx - r * 0.35, cy - r * 0.25);
                   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                  SetColor(cr, kInk);
-                  cairo_set_line_width(cr, r * 0.22);
-                  cairo_stroke_preserve(cr);
-                  SetColor(cr, kWhite);
-                  cairo_set_line_width(cr, r * 0.1);
-                  cairo_stroke(cr);
+                  DoubleStroke(cr, kInk, r * 0.22, kWhite, r * 0.1);
                   for (double x : {-0.15, 0.35}) {
                       cairo_arc(cr, cx + x * r, cy + r * 0.42, r * 0.1, 0, 2 * kPi);
                       FillStroke(cr, kWhite, kInk, r * 0.06);
