@@ -15,10 +15,10 @@ void Register() {
         rt::Ref<rt::GameObject> current = Scene::CurrentScene();
         return current ? current->name() : std::string();
     });
-    // The pool looks its templates up by lower-case name under its template path.
-    const std::string& path = VHPool::Instance().templatePath;
-    const std::string lower = VHPool::Lower(BubbleHandler::POOL_NAME);
-    const std::string key = path.empty() ? lower : path + "/" + lower;
+    // The pool looks a name up in lower case under its template path, which the shipped pool
+    // settings leave empty. The pool itself is not asked here: made this early it would read
+    // its settings before the other areas have registered their templates.
+    const std::string key = VHPool::Lower(BubbleHandler::POOL_NAME);
     if (!rt::Templates::Has(key)) {
         rt::Templates::Register(key, [] {
             rt::Ref<rt::GameObject> go = rt::GameObject::Create(BubbleHandler::POOL_NAME);
