@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/kernel/Resets.h"
+
 void Coordinate::SetSceneNameSource(std::function<std::string()> source) { sceneNameSource_ = std::move(source); }
 
 std::string Coordinate::CurrentSceneName() { return sceneNameSource_ ? sceneNameSource_() : std::string(); }
@@ -84,3 +86,12 @@ rt::Vec3 Coordinate::GetIntersectPoint(rt::Vec2 a1, rt::Vec2 a2, rt::Vec2 b1, rt
     const rt::Vec2 at = a1 + dA * t;
     return {at.x, at.y, 0.0f};
 }
+
+namespace {
+// A new run (or test) starts without controllers and without a scene to ask.
+[[maybe_unused]] const bool kReset = rt::Resets::Add("Coordinate", [] {
+    Coordinate::PlayPC.reset();
+    Coordinate::ChallengePC.reset();
+    Coordinate::SetSceneNameSource(nullptr);
+});
+}  // namespace
