@@ -194,8 +194,9 @@ void BubbleGrid::SetRemainGhost() {
 }
 
 void BubbleGrid::SetIceShine(int32_t row) {
-    // The shine itself belongs to the view; until the view has one there is nothing to light.
-    (void)row;
+    for (int32_t y = std::max(row - 9, 0); y <= row && y < cols; ++y)
+        for (int32_t x = 0; x < rows; ++x)
+            if (BubbleHandler* b = Cell(x, y).get(); b && b->kind() == BubbleType::Ice) b->SetIceShine();
 }
 
 BubbleGrid::View BubbleGrid::Get(int32_t x, int32_t y) const {

@@ -23,6 +23,11 @@ public:
     // wood crack is an animation of the bind, not a lasting state).
     void SetData(std::shared_ptr<Data::Bubble> record, BubbleState playState = BubbleState::Stay);
 
+    // The ice shine near the bottom of the board; the picture is the view work's, so this
+    // only marks the wish until then.
+    void SetIceShine() { iceShine = true; }
+    bool iceShine = false;
+
     int32_t x() const { return data ? data->x : 0; }
     int32_t y() const { return data ? data->y : 0; }
     int32_t c() const { return data ? data->c : 0; }

@@ -174,6 +174,17 @@ TEST_F(PuzzleBoardTest, CountsAndListsWalkTheUsedRowsInBoardOrder) {
     for (const auto& v : all) EXPECT_EQ(v->state, BS::Drop);
 }
 
+TEST_F(PuzzleBoardTest, IceShinesInTheTenRowsUpToTheGivenRow) {
+    auto above = Put(0, 2, 0, BT::Ice), first = Put(0, 3, 0, BT::Ice), last = Put(1, 12, 0, BT::Ice);
+    auto below = Put(0, 13, 0, BT::Ice), plain = Put(2, 12);
+    board->SetIceShine(12);
+    EXPECT_FALSE(above->iceShine);
+    EXPECT_TRUE(first->iceShine);
+    EXPECT_TRUE(last->iceShine);
+    EXPECT_FALSE(below->iceShine);
+    EXPECT_FALSE(plain->iceShine);
+}
+
 TEST_F(PuzzleBoardTest, RemainingColoursNearTheBottom) {
     // The only resting colour bubble in the scanned rows is two-coloured 35: low colour first.
     Put(0, 0, 1);
