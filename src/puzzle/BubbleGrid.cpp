@@ -354,50 +354,51 @@ std::vector<BubbleGrid::View> BubbleGrid::GetUnLinkBubble(int32_t parkingY) {
         if (!any && y >= limit) break;
     }
 
-    std::vector<View>& linked = linkScratch_;
+    // Each cell's handle is resolved once; the search then runs on plain pointers (nothing is
+    // destroyed during it: destruction waits for the end of the frame).
+    std::vector<BubbleHandler*>& cells = cellScratch_;
+    cells.assign(static_cast<size_t>(end) * static_cast<size_t>(rows), nullptr);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = grid_[i].get();
+    auto at = [&](int32_t x, int32_t y) { return cells[static_cast<size_t>(y) * static_cast<size_t>(rows) + static_cast<size_t>(x)]; };
+
+    std::vector<BubbleHandler*>& linked = linkScratch_;
     linked.clear();
     for (int32_t y = 0; y < end; ++y) {
         for (int32_t x = 0; x < rows; ++x) {
-            const View& v = Cell(x, y);
-            BubbleHandler* b = v.get();
+            BubbleHandler* b = at(x, y);
             if (!b) continue;
             if (y == 0 && b->state == BubbleState::Stay) {
                 b->state = BubbleState::Link;
-                linked.push_back(v);
+                linked.push_back(b);
             } else if (b->kind() == BubbleType::Cloud) {
                 // A cloud holds what hangs from it wherever it floats.
                 b->state = BubbleState::Link;
-                linked.push_back(v);
+                linked.push_back(b);
             } else if (b->state != BubbleState::Match) {
                 b->state = BubbleState::Unlink;
             }
         }
     }
     for (size_t i = 0; i < linked.size(); ++i) {
-        const BubbleHandler* b = linked[i].get();
-        if (!b) continue;
+        const BubbleHandler* b = linked[i];
         for (const Point& p : Coordinate::NeighborsOf(b->x(), b->y())) {
-            if (!IsValidPoint(p.x, p.y)) continue;
-            const View& n = Cell(p.x, p.y);
-            BubbleHandler* nb = n.get();
+            if (p.x < 0 || p.x >= rows || p.y < 0 || p.y >= end) continue;
+            BubbleHandler* nb = at(p.x, p.y);
             if (nb && nb->state == BubbleState::Unlink) {
                 nb->state = BubbleState::Link;
-                linked.push_back(n);
+                linked.push_back(nb);
             }
         }
     }
     for (int32_t y = 0; y < end; ++y) {
         for (int32_t x = 0; x < rows; ++x) {
-            const View& v = Cell(x, y);
-            if (BubbleHandler* b = v.get(); b && b->state == BubbleState::Unlink) result.push_back(v);
+            BubbleHandler* b = at(x, y);
+            if (!b) continue;
+            if (b->state == BubbleState::Unlink) result.push_back(Cell(x, y));
         }
     }
-    for (int32_t y = 0; y < end; ++y) {
-        for (int32_t x = 0; x < rows; ++x) {
-            if (BubbleHandler* b = Cell(x, y).get(); b && (b->state == BubbleState::Link || b->state == BubbleState::Unlink))
-                b->state = BubbleState::Stay;
-        }
-    }
+    for (BubbleHandler* b : cells)
+        if (b && (b->state == BubbleState::Link || b->state == BubbleState::Unlink)) b->state = BubbleState::Stay;
     linked.clear();
     return result;
 }

@@ -101,5 +101,7 @@ private:
     std::vector<View> Collect(Pred&& pred) const;
 
     std::vector<View> grid_;
-    std::vector<View> linkScratch_;  // the link search's list, kept between searches
+    // The link search's lists, kept between searches so that a search allocates nothing.
+    std::vector<BubbleHandler*> linkScratch_;
+    std::vector<BubbleHandler*> cellScratch_;
 };
