@@ -7,6 +7,7 @@
 #include "game/QTRServer.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
+#include "puzzle/PuzzleArea.h"
 #include "scene/GUISceneSpotlight.h"
 #include "scene/Scene.h"
 #include "scene/ScreenMember.h"
@@ -41,6 +42,8 @@ void Register(const Options& options) {
     GlimUISceneLink::SetSceneCamera([] { return Scene::SceneCamera(); });
     GUISceneSpotlight::Install();
     Startup::Register();
+    // The board's pooled bubble view and the scene test that tells the two controllers apart.
+    PuzzleArea::Register();
 
     // Until the level-flow screens exist, placeholders stand in for the two first screens.
     for (const char* name : {"LevelScene", "PlayScene"})

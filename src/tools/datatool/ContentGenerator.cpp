@@ -1,5 +1,7 @@
 #include "tools/datatool/ContentGenerator.h"
 
+#include "util/Coordinate.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,7 +44,6 @@ constexpr int32_t kRed = 0, kGreen = 1, kBlue = 2, kOrange = 3, kPink = 4, kSky 
 constexpr int32_t kTwoColoured = -2;
 constexpr int32_t kRandomNormal = -3;
 
-constexpr int kWidth = 11;  // cells in an even row; odd rows hold one less
 constexpr int kLevelsPerPackage = 20;
 
 struct Rng {
@@ -61,9 +62,10 @@ struct Rng {
     bool Chance(double p) { return Unit() < p; }
 };
 
-int RowCells(int y) { return (y % 2 == 0) ? kWidth : kWidth - 1; }
-double CellX(int x, int y) { return x + ((y % 2 == 0) ? 0.0 : 0.5); }  // 0 .. 10
-double CellY(int y) { return y * 0.866; }
+// The board's own geometry, measured from the left edge and downward from the top row.
+int RowCells(int y) { return Coordinate::RowWidth(y); }
+double CellX(int x, int y) { return Coordinate::PuzzleToWorld(x, y).x - Coordinate::PuzzleToWorld(0, 0).x; }  // 0 .. 10
+double CellY(int y) { return -Coordinate::PuzzleToWorld(0, y).y; }
 
 struct Cell {
     int x, y;
@@ -71,12 +73,8 @@ struct Cell {
 };
 
 std::vector<Cell> Neighbours(const Cell& c) {
-    std::vector<Cell> out{{c.x - 1, c.y}, {c.x + 1, c.y}};
-    const int lo = (c.y % 2 == 0) ? c.x - 1 : c.x;  // the two touching cells above and below
-    for (int dy : {-1, 1}) {
-        out.push_back({lo, c.y + dy});
-        out.push_back({lo + 1, c.y + dy});
-    }
+    std::vector<Cell> out;
+    for (const Point& p : Coordinate::NeighborsOf(c.x, c.y)) out.push_back({p.x, p.y});
     return out;
 }
 
