@@ -251,7 +251,7 @@ bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, 
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        if (::fsync(dfd) == 0) detail::NoteDurableJournal(path + "-wal");
         ::close(dfd);
     }
     CommitHook(true);

@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <set>
+#include <string>
 
 namespace rt::detail {
 namespace {
@@ -20,6 +24,23 @@ struct File {
     bool headerOfEmptyJournal;
 };
 static_assert(sizeof(File) % 8 == 0, "the Unix layer's record follows ours and wants 8-byte alignment");
+
+std::mutex durableMutex;
+std::set<std::string> durableJournals;
+
+// SQLite names the journal by the store's full path with links resolved; the store may have
+// been named otherwise.
+std::string Canonical(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : p.string();
+}
+
+bool IsDurableJournal(const char* name) {
+    const std::string canonical = Canonical(name);
+    std::lock_guard lock(durableMutex);
+    return durableJournals.count(canonical) > 0;
+}
 
 sqlite3_vfs* Root(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
@@ -90,7 +111,7 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
     int rc = SQLITE_CANTOPEN;
     // The Unix layer syncs the folder on the first sync of any journal opened with the create
     // flag, whether or not it had to create it.
-    if (file->wal && (flags & SQLITE_OPEN_CREATE) && name && ::access(name, F_OK) == 0) {
+    if (file->wal && (flags & SQLITE_OPEN_CREATE) && name && IsDurableJournal(name) && ::access(name, F_OK) == 0) {
         rc = root->xOpen(root, name, file->real, flags & ~SQLITE_OPEN_CREATE, outFlags);
         if (rc != SQLITE_OK && file->real->pMethods) {
             file->real->pMethods->xClose(file->real);
@@ -129,6 +150,12 @@ int GetLastError(sqlite3_vfs* v, int n, char* out) {
 int CurrentTimeInt64(sqlite3_vfs* v, sqlite3_int64* out) { return Root(v)->xCurrentTimeInt64(Root(v), out); }
 
 }  // namespace
+
+void NoteDurableJournal(const std::string& walPath) {
+    std::string canonical = Canonical(walPath);
+    std::lock_guard lock(durableMutex);
+    durableJournals.insert(std::move(canonical));
+}
 
 const char* StoreVfsName() {
     static constexpr const char* kName = "plk-store";
