@@ -67,9 +67,7 @@ std::shared_ptr<Data::Level> FirstLevelOf(const std::shared_ptr<Data::Package>& 
 void Director::Awake() {
     // The director's own wake handler: no singleton registration, no Init.
     rt::Input::SetMultiTouchEnabled(false);
-    // The wake's saves (data-set reset, ids, install facts, migrations) go out as one commit:
-    // one sync instead of one a step, and no step is found half-done after a crash.
-    rt::Store::Batch wakeSaves;
+    startSaves_.emplace();
 
     mergeHandler_ = DataSetLoader::OnMergeLevels.Add(
         [self = rt::RefOf(this)](const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) {
@@ -141,10 +139,12 @@ void Director::MoveToPlayScene() {
 
 void Director::Start() {
     if (!noLevelData_) FirstFrame();
+    EndStartSaves();
 }
 
+void Director::EndStartSaves() { startSaves_.reset(); }
+
 void Director::FirstFrame() {
-    rt::Store::Batch firstFrameSaves;  // the first frame's records and unlocks in one commit
     clearCount = 0;
     SetMaxChannelForClip();
     // The device's native activity indicator has nothing to stop on this platform.
@@ -219,10 +219,20 @@ rt::Task Director::CoWaitAnalyticsInit(std::function<void()> action) {
 }
 
 void Director::OnApplicationPause(bool paused) {
-    if (paused) MarrowdaleAlarm::RegisterAlarm();
+    // A pause before the first frame (the run stops, or the player leaves) saves what the wake
+    // asked for with the pause's own saves.
+    if (!paused) return;
+    EndStartSaves();
+    MarrowdaleAlarm::RegisterAlarm();
+}
+
+void Director::OnApplicationQuit() {
+    EndStartSaves();
+    SingletonComponent<Director>::OnApplicationQuit();
 }
 
 void Director::OnDestroy() {
+    EndStartSaves();
     if (mergeHandler_) DataSetLoader::OnMergeLevels.Remove(mergeHandler_);
     if (walletHandler_) Vornhale::Wallet::itemChangedCallback.Remove(walletHandler_);
     mergeHandler_ = walletHandler_ = 0;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/kernel/Object.h"
+#include "runtime/store/Store.h"
 #include "runtime/time/Routine.h"
 #include "startup/DirectorServices.h"
 #include "util/SingletonComponent.h"
@@ -77,10 +79,17 @@ protected:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 private:
     void FirstFrame();
+    void EndStartSaves();
+    // The wake's and the first frame's saves (data-set reset, ids, install facts, migrations,
+    // first-run time, the first unlocks) as one commit at the end of the first frame: a first
+    // start then creates its store with them in one step, and no step is found half-done after
+    // a crash. Ended early by a pause, the quit or the director's end.
+    std::optional<rt::Store::Batch> startSaves_;
     int mergeHandler_ = 0;
     int walletHandler_ = 0;
     bool noLevelData_ = false;  // the start-up stopped: nothing to unlock or play

@@ -203,6 +203,12 @@ TEST_F(StoreSafety, KilledAtEveryCommitOfAFirstAndALaterStartTheStoreStaysConsis
                 anyKilled = true;
                 Stored afterKill = Read(store);
                 ExpectConsistent(afterKill, stable, "after the kill");
+                if (!later && n == 1 && std::string_view(when) == "after") {
+                    // The first commit has returned: the start-up's saves are all on the disk.
+                    EXPECT_EQ(StableOf(afterKill).size(), 3u);
+                    EXPECT_EQ(afterKill.Get("CoinDataMigration"), std::optional<std::string>("1"));
+                    EXPECT_TRUE(afterKill.Get("first_run_time"));
+                }
                 if (stable.empty()) stable = StableOf(afterKill);
 
                 Outcome clean = RunBinary(Start(store));
@@ -221,6 +227,65 @@ TEST_F(StoreSafety, KilledAtEveryCommitOfAFirstAndALaterStartTheStoreStaysConsis
         }
     }
     EXPECT_GT(scenarios, 6);
+}
+
+// The syncs of a run, counted by strace: {fdatasync, fsync}.
+std::optional<std::pair<int, int>> CountSyncs(const std::vector<std::string>& args, const fs::path& dir) {
+    const char* strace = "/usr/bin/strace";
+    if (::access(strace, X_OK) != 0) return std::nullopt;
+    const fs::path trace = dir / "syncs.txt";
+    std::vector<std::string> all{strace, "-f", "-qq", "-e", "trace=fsync,fdatasync", "-o", trace.string(),
+                                 PLK_GAME_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The leak check cannot run under a tracer; leaks are the other tests' business.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, strace, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;  // strace cannot trace here (no ptrace in a container)
+    std::pair<int, int> n{0, 0};
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("fdatasync(") != std::string::npos) ++n.first;
+        else if (line.find("fsync(") != std::string::npos) ++n.second;
+    }
+    return n;
+}
+
+// A first start commits once for the start-up (the file's creation: its sync and the folder's)
+// and once at the quit; a later start that saves once syncs the journal and, as SQLite does,
+// the folder once. Each commit keeps its sync.
+TEST_F(StoreSafety, AFirstStartSyncsThreeTimesAndALaterSaveTwice) {
+    const fs::path store = dir_ / "store.db";
+    auto first = CountSyncs(Start(store, 1), dir_);
+    if (!first) GTEST_SKIP() << "no strace that can trace here";
+    EXPECT_EQ(first->first + first->second, 3);  // the new file, its folder, the quit save
+    // No reading in between: our own connection would fold the journal in and delete it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a new time last played to save
+    auto later = CountSyncs(Start(store, 1), dir_);
+    ASSERT_TRUE(later);
+    // The journal and the folder (SQLite syncs a folder with fdatasync too): this run did not
+    // make the journal's name durable itself.
+    EXPECT_EQ(later->first + later->second, 2);
+    const Stored s = Read(store);
+    EXPECT_EQ(s.integrity, "ok");
+    EXPECT_EQ(s.Coins(), 200);
+    EXPECT_EQ(StableOf(s).size(), 3u);
 }
 
 // Without Catalogue.json the wallet would know no item and write "[]" over the player's.

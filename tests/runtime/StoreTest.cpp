@@ -315,6 +315,106 @@ TEST_F(StoreTest, NewFileIsCreatedWholeWithNothingLeftBeside) {
     }
 }
 
+// The first save makes the file, with that save in it; until then nothing is on the disk.
+TEST_F(StoreTest, AMissingFileIsCreatedByTheFirstSaveWithThatSaveInIt) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_TRUE(Store::Save());  // nothing to save: still no file
+    EXPECT_FALSE(fs::exists(path_));
+    Store::SetInt("a", 1);
+    Store::SetString("b", "two");
+    Store::DeleteKey("never-there");
+    ASSERT_TRUE(Store::Save());
+    ASSERT_TRUE(fs::exists(path_));
+    // The journal beside it is there from the start (empty until the next commit).
+    EXPECT_TRUE(fs::exists(path_ + "-wal"));
+    Store::SetInt("a", 3);
+    ASSERT_TRUE(Store::Save());
+    Store::Close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM kv ORDER BY key)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "a=3,b=two");
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// A folder the store can never be written to is refused at the open, not at the first save.
+TEST_F(StoreTest, AMissingFileInAFolderThatCannotBeWrittenIsRefusedAtTheOpen) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture cap;
+    EXPECT_FALSE(Store::OpenFile((locked / "store.db").string()));
+    EXPECT_TRUE(cap.ContainsPart("cannot create the file"));
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A store deleted without its journal (a player resetting the game by hand) leaves frames whose
+// pages would be read into the next new file under that name.
+TEST_F(StoreTest, AJournalLeftByADeletedStoreIsNotReadIntoTheNewOne) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    Store::SetInt("first", 1);
+    ASSERT_TRUE(Store::Save());
+    for (int i = 0; i < 20; ++i) {
+        Store::SetString("old" + std::to_string(i), std::string(500, 'o'));
+        ASSERT_TRUE(Store::Save());
+    }
+    Store::Close();
+    ASSERT_GT(fs::file_size(path_ + "-wal"), 0u);  // the commits are still in the journal
+    fs::remove(path_);
+
+    ASSERT_TRUE(Store::OpenFile(path_));
+    EXPECT_EQ(Store::KeyCount(), 0u);
+    Store::SetInt("new", 2);
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_EQ(Store::KeyCount(), 1u);
+    EXPECT_EQ(Store::GetInt("new"), 2);
+    Store::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// A file another program made between the open and the first save is written into, not
+// replaced; one that is still empty is nobody's and is replaced.
+TEST_F(StoreTest, AFileMadeBetweenTheOpenAndTheFirstSaveIsKept) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    Exec(path_, "PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, value); "
+                "INSERT INTO kv VALUES('theirs', 1, 7);");
+    Store::SetInt("ours", 8);
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    EXPECT_EQ(Store::GetInt("theirs"), 7);
+    EXPECT_EQ(Store::GetInt("ours"), 8);
+    Store::Close();
+
+    const std::string other = (dir_ / "other.db").string();
+    ASSERT_TRUE(Store::OpenFile(other));
+    std::ofstream(other, std::ios::binary).close();
+    Store::SetInt("ours", 9);
+    ASSERT_TRUE(Store::Save());
+    Store::Close();
+    ASSERT_TRUE(Store::OpenFile(other));
+    EXPECT_EQ(Store::GetInt("ours"), 9);
+}
+
 TEST_F(StoreTest, SavesInsideABatchGoOutTogetherAtItsEnd) {
     ASSERT_TRUE(Store::OpenFile(path_));
     auto onDisk = [&](const char* key) {

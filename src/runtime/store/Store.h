@@ -13,8 +13,10 @@ class StoreBackend;
 
 class Store {
 public:
-    // Opens (creating if needed) the SQLite file at `path` and loads every key into memory.
-    // Returns false (and logs) when the file cannot be opened; the store then stays in memory.
+    // Opens the SQLite file at `path` and loads every key into memory. A missing (or empty)
+    // file is created by the first save, whole and holding that save. Returns false (and logs)
+    // when the file cannot be opened, or could never be created there; the store then stays in
+    // memory.
     static bool OpenFile(const std::string& path);
     // A fresh, empty in-memory store (tests). Nothing survives Close.
     static void OpenMemory();

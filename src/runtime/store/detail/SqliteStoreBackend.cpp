@@ -1,4 +1,5 @@
 #include "runtime/store/detail/SqliteStoreBackend.h"
+#include "runtime/store/detail/StoreVfs.h"
 
 #include <sqlite3.h>
 
@@ -72,6 +73,44 @@ bool FirstText(sqlite3* db, const char* sql, std::string& out, std::string& erro
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
+void BindRow(sqlite3_stmt* upsert, const std::string& key, const StoreValue& value) {
+    sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (auto* s = std::get_if<std::string>(&value)) {
+        sqlite3_bind_int(upsert, 2, SqliteStoreBackend::kString);
+        sqlite3_bind_text64(upsert, 3, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else if (auto* n = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(upsert, 2, SqliteStoreBackend::kInt);
+        sqlite3_bind_int(upsert, 3, *n);
+    } else {
+        sqlite3_bind_int(upsert, 2, SqliteStoreBackend::kFloat);
+        sqlite3_bind_double(upsert, 3, static_cast<double>(std::get<float>(value)));
+    }
+}
+
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+// The first save's rows into the file under construction (no journal, no syncs: the file is
+// synced whole before it gets its name).
+bool InsertRows(sqlite3* db, const StoreBackend::Changes& changes, std::string& error) {
+    sqlite3_stmt* upsert = nullptr;
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < changes.written.size(); ++i) {
+        BindRow(upsert, *changes.written[i].first, *changes.written[i].second);
+        ok = sqlite3_step(upsert) == SQLITE_DONE;
+        sqlite3_reset(upsert);
+    }
+    if (!ok) error = sqlite3_errmsg(db);
+    sqlite3_finalize(upsert);
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        ok = false;
+    }
+    return ok;
+}
+
 bool IsCorruptionCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT; }
 
 const char* kLeftAlone = "; it is left as it is";
@@ -99,11 +138,37 @@ void SqliteStoreBackend::CommitHook(bool after) {
 void SqliteStoreBackend::CommitHook(bool) {}
 #endif
 
-// A new store is built beside its final name without syncing each step, synced once and moved
-// into place: the file either does not exist or is a complete, empty store in WAL mode, at the
-// cost of two syncs instead of the seven of switching a new file to WAL and adding the table
-// in place.
-bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, std::string& error) {
+namespace {
+
+bool PrepareJournal(const std::string& path, const std::string& temp) {
+    struct stat st {};
+    if (::stat(temp.c_str(), &st) != 0) return false;
+    // Only while the store itself is missing (or empty): a live store's journal is never touched.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && target.st_size > 0) {
+        errno = EEXIST;
+        return false;
+    }
+    ::unlink((path + "-shm").c_str());
+    const std::string wal = path + "-wal";
+    if (::unlink(wal.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = ::open(wal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+// The first save builds the store beside its final name without syncing each step (table,
+// rows, WAL mode in the header), syncs it once and moves it into place with an empty journal
+// beside it: the file either does not exist or is a complete store holding the first save, at
+// the cost of two syncs (the file, its folder) for what would otherwise be a creation, a
+// switch to WAL and a first commit that starts a journal. `created` is false when another
+// process made the store first; the caller then writes into that one.
+bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, const Changes& first,
+                                    bool& created, std::string& error) {
+    created = false;
     // One fixed name, so that a creation cut short by a crash leaves nothing behind for good:
     // the next creation starts by removing it.
     const std::string temp = path + ".new";
@@ -116,10 +181,16 @@ bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, 
                              nullptr);
     if (rc == SQLITE_OK) {
         char* msg = nullptr;
-        const std::string sql = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; ") + kCreateTable +
-                                "; PRAGMA journal_mode=WAL;";
+        const std::string sql = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; ") + kCreateTable;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) error = msg ? msg : sqlite3_errmsg(db);
+        sqlite3_free(msg);
+        if (rc == SQLITE_OK && !InsertRows(db, first, error)) rc = SQLITE_ERROR;
+        // Last, so that the rows above go straight into the file rather than into a journal.
+        if (rc == SQLITE_OK && sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &msg) != SQLITE_OK) {
+            rc = SQLITE_ERROR;
+            error = msg ? msg : sqlite3_errmsg(db);
+        }
         sqlite3_free(msg);
     } else {
         error = db ? sqlite3_errmsg(db) : "out of memory";
@@ -137,6 +208,17 @@ bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, 
     bool ok = fd >= 0 && ::fdatasync(fd) == 0;
     if (fd >= 0) ::close(fd);
     if (ok) {
+        // A journal left beside a store that was deleted would be read as this file's: its
+        // frames would overwrite the new pages. In its place goes an empty journal, so that no
+        // commit of this store has to create one (and sync the folder for it): the folder sync
+        // below makes both names durable.
+        ok = PrepareJournal(path, temp);
+        if (!ok && errno == EEXIST) {
+            removeTemp();
+            return true;  // someone else's new store: write into that one
+        }
+    }
+    if (ok) {
         // Never over a file another process has just created; an empty file is nobody's store.
         if (replaceEmpty) {
             ok = ::rename(temp.c_str(), path.c_str()) == 0;
@@ -149,8 +231,16 @@ bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, 
             }
         }
         if (!ok && errno == EEXIST) {
+            // Made empty since the open (a tool opening the name creates it): still nobody's.
+            struct stat now {};
+            if (::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_size == 0)
+                ok = ::rename(temp.c_str(), path.c_str()) == 0;
+            else
+                errno = EEXIST;
+        }
+        if (!ok && errno == EEXIST) {
             removeTemp();
-            return true;  // someone else's new store: open that one
+            return true;  // someone else's new store: write into that one
         }
     }
     if (!ok) {
@@ -161,10 +251,11 @@ bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, 
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        if (::fsync(dfd) == 0) detail::NoteDurableJournal(path + "-wal");
         ::close(dfd);
     }
     CommitHook(true);
+    created = true;
     return true;
 }
 
@@ -224,71 +315,90 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
         error = "invalid path";
         return nullptr;
     }
-    // A missing file, or an empty one we may write, becomes a new store; everything else is
-    // opened as it is and checked.
+    std::unique_ptr<SqliteStoreBackend> b(new SqliteStoreBackend);
+    b->path_ = path;
+    // A missing file, or an empty one we may write, becomes a new store at the first save;
+    // everything else is opened as it is and checked.
     struct stat st {};
     bool missing = false, empty = false;
     if (::stat(path.c_str(), &st) != 0)
         missing = errno == ENOENT;
     else
         empty = S_ISREG(st.st_mode) && st.st_size == 0 && ::access(path.c_str(), W_OK) == 0;
-    if ((missing || empty) && !CreateFile(path, empty, error)) return nullptr;
-    std::unique_ptr<SqliteStoreBackend> b(new SqliteStoreBackend);
-    // No CREATE: the file was made above; one that vanished since is not silently made again
-    // without its table.
-    int rc = sqlite3_open_v2(path.c_str(), &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = b->LastError();
-        return nullptr;
+    if (missing || empty) {
+        // A store that could never be written is refused now, as an unwritable file is.
+        const std::string dir = std::filesystem::path(path).parent_path().string();
+        if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0) {
+            error = std::string("cannot create the file: ") + std::strerror(errno);
+            return nullptr;
+        }
+        b->unborn_ = true;
+        b->replaceEmpty_ = empty;
+        return b;
     }
-    sqlite3_extended_result_codes(b->db_, 1);
-    sqlite3_busy_timeout(b->db_, kBusyTimeoutMs);
-    if (!b->CheckFile(error)) return nullptr;
+    if (!b->OpenExisting(error)) return nullptr;
+    return b;
+}
+
+bool SqliteStoreBackend::OpenExisting(std::string& error) {
+    // No CREATE: a store that vanished is not silently made again without its table.
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             detail::StoreVfsName());
+    bool ok = rc == SQLITE_OK && OpenChecked(error);
+    if (rc != SQLITE_OK) error = LastError();
+    if (!ok) CloseDb();
+    return ok;
+}
+
+void SqliteStoreBackend::CloseDb() {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_, &selectAll_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqliteStoreBackend::OpenChecked(std::string& error) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (!CheckFile(error)) return false;
 
     // journal_mode answers the mode in effect; anything but "wal" means the file could not be
     // switched (for example a file system without shared memory), which we refuse rather than
     // silently run without the crash guarantees.
     std::string modeName;
-    if (!FirstText(b->db_, "PRAGMA journal_mode=WAL", modeName, error)) return nullptr;
+    if (!FirstText(db_, "PRAGMA journal_mode=WAL", modeName, error)) return false;
     if (modeName != "wal") {
         error = "cannot use the write-ahead journal (journal mode is " + modeName + ")";
-        return nullptr;
+        return false;
     }
 
     // Every commit already syncs the journal, so a checkpoint at close adds two syncs and no
     // safety; the journal stays beside the file and the next open reads it, and commits fold it
     // back into the file once it is large.
-    sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     char* msg = nullptr;
-    rc = sqlite3_exec(b->db_, "PRAGMA synchronous=FULL;", nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        error = msg ? msg : b->LastError();
+    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL;", nullptr, nullptr, &msg) != SQLITE_OK) {
+        error = msg ? msg : LastError();
         sqlite3_free(msg);
-        return nullptr;
+        return false;
     }
 
-    if (!b->Prepare("BEGIN IMMEDIATE", &b->begin_, error) || !b->Prepare("COMMIT", &b->commit_, error) ||
-        !b->Prepare("ROLLBACK", &b->rollback_, error) ||
-        !b->Prepare("INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                    &b->upsert_, error) ||
-        !b->Prepare("DELETE FROM kv WHERE key = ?1", &b->delete_, error) ||
-        !b->Prepare("DELETE FROM kv", &b->deleteAll_, error) ||
-        !b->Prepare("SELECT key, type, value FROM kv", &b->selectAll_, error))
-        return nullptr;
-    return b;
+    return Prepare("BEGIN IMMEDIATE", &begin_, error) && Prepare("COMMIT", &commit_, error) &&
+           Prepare("ROLLBACK", &rollback_, error) && Prepare(kUpsert, &upsert_, error) &&
+           Prepare("DELETE FROM kv WHERE key = ?1", &delete_, error) && Prepare("DELETE FROM kv", &deleteAll_, error) &&
+           Prepare("SELECT key, type, value FROM kv", &selectAll_, error);
 }
 
-SqliteStoreBackend::~SqliteStoreBackend() {
-    for (sqlite3_stmt* s : {begin_, commit_, rollback_, upsert_, delete_, deleteAll_, selectAll_})
-        sqlite3_finalize(s);
-    sqlite3_close_v2(db_);
-}
+SqliteStoreBackend::~SqliteStoreBackend() { CloseDb(); }
 
 bool SqliteStoreBackend::LoadAll(std::vector<std::pair<std::string, StoreValue>>& out, int& skipped,
                                  std::string& error) {
     skipped = 0;
+    if (unborn_) return true;
+    if (!db_ && !OpenExisting(error)) return false;
     int rc;
     while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
         if (sqlite3_column_type(selectAll_, 0) == SQLITE_NULL) {
@@ -323,6 +433,18 @@ bool SqliteStoreBackend::LoadAll(std::vector<std::pair<std::string, StoreValue>>
 }
 
 bool SqliteStoreBackend::Write(const Changes& changes, std::string& error) {
+    if (unborn_) {
+        bool created = false;
+        if (!CreateFile(path_, replaceEmpty_, changes, created, error)) return false;
+        unborn_ = false;
+        // Our file holds the save: it is done even if opening it for the next one fails (that
+        // save then tries again). Someone else's store gets the save as an ordinary commit.
+        const bool opened = OpenExisting(error);
+        if (created) return true;
+        if (!opened) return false;
+    } else if (!db_ && !OpenExisting(error)) {
+        return false;
+    }
     if (!Run(begin_, error)) return false;
     bool ok = true;
     if (changes.deleteAll) ok = Run(deleteAll_, error);
@@ -332,19 +454,7 @@ bool SqliteStoreBackend::Write(const Changes& changes, std::string& error) {
         ok = Run(delete_, error);
     }
     for (size_t i = 0; ok && i < changes.written.size(); ++i) {
-        const std::string& key = *changes.written[i].first;
-        const StoreValue& value = *changes.written[i].second;
-        sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (auto* s = std::get_if<std::string>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kString);
-            sqlite3_bind_text64(upsert_, 3, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
-        } else if (auto* n = std::get_if<int32_t>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kInt);
-            sqlite3_bind_int(upsert_, 3, *n);
-        } else {
-            sqlite3_bind_int(upsert_, 2, kFloat);
-            sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<float>(value)));
-        }
+        BindRow(upsert_, *changes.written[i].first, *changes.written[i].second);
         ok = Run(upsert_, error);
     }
     if (ok) {

@@ -2,7 +2,8 @@
 // The store in one SQLite file: table kv(key TEXT PRIMARY KEY, type INTEGER, value), WAL journal,
 // full synchronisation, so a completed save survives a crash and a crash mid-save leaves the
 // previous save intact. A file that is read-only, damaged (quick check) or not ours (other
-// tables or columns) is refused before anything is written to it.
+// tables or columns) is refused before anything is written to it. A missing (or empty) file
+// is created by the first save, whole, with that save in it.
 #include <memory>
 #include <string>
 
@@ -28,13 +29,20 @@ public:
 
 private:
     SqliteStoreBackend() = default;
-    static bool CreateFile(const std::string& path, bool replaceEmpty, std::string& error);
+    static bool CreateFile(const std::string& path, bool replaceEmpty, const Changes& first, bool& created,
+                           std::string& error);
     static void CommitHook(bool after);
+    bool OpenExisting(std::string& error);
+    bool OpenChecked(std::string& error);
+    void CloseDb();
     bool CheckFile(std::string& error);
     bool Prepare(const char* sql, sqlite3_stmt** stmt, std::string& error);
     bool Run(sqlite3_stmt* stmt, std::string& error);  // steps to the end, then resets
     std::string LastError() const;
 
+    std::string path_;
+    bool unborn_ = false;        // no file yet: the first save creates it
+    bool replaceEmpty_ = false;  // the file there is empty and ours to replace
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
