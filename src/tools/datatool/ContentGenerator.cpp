@@ -1,5 +1,6 @@
 #include "tools/datatool/ContentGenerator.h"
 
+#include "puzzle/BubbleKinds.h"
 #include "util/Coordinate.h"
 
 #include <algorithm>
@@ -12,32 +13,33 @@
 namespace DataTool {
 namespace {
 
-// Bubble kinds and colours as the puzzle numbers them.
+// Bubble kinds as the board records store them; the numbers belong to the puzzle's BubbleType.
+constexpr int32_t K(BubbleType t) { return static_cast<int32_t>(t); }
 enum Kind : int32_t {
-    Normal = 0,
-    Metal = 1,
-    Ice = 2,
-    Spike = 3,
-    Morph = 4,
-    Lightning = 5,
-    Fire = 7,
-    Rainbow = 8,
-    Cloud = 9,
-    Wood = 10,
-    Duo = 11,
-    Beam = 12,
-    Chain = 13,
-    GhostEnable = 20,
-    GhostDisable = 21,
-    Magic = 22,
-    SpikeEnable = 30,
-    SpikeDisable = 31,
-    Waterballoon = 32,
-    Plus = 60,
-    Minus = 61,
-    Paint = 62,
+    Normal = K(BubbleType::Normal),
+    Metal = K(BubbleType::Metal),
+    Ice = K(BubbleType::Ice),
+    Spike = K(BubbleType::Spike),
+    Morph = K(BubbleType::Morph),
+    Lightning = K(BubbleType::Lightning),
+    Fire = K(BubbleType::Fire),
+    Rainbow = K(BubbleType::Rainbow),
+    Cloud = K(BubbleType::Cloud),
+    Wood = K(BubbleType::Wood),
+    Duo = K(BubbleType::Duo),
+    Beam = K(BubbleType::Beam),
+    Chain = K(BubbleType::Chain),
+    GhostEnable = K(BubbleType::GhostEnable),
+    GhostDisable = K(BubbleType::GhostDisable),
+    Magic = K(BubbleType::Magic),
+    SpikeEnable = K(BubbleType::SpikeEnable),
+    SpikeDisable = K(BubbleType::SpikeDisable),
+    Waterballoon = K(BubbleType::Waterballoon),
+    Plus = K(BubbleType::Plus),
+    Minus = K(BubbleType::Minus),
+    Paint = K(BubbleType::Paint),
 };
-constexpr int32_t kRandomColour = 99;
+constexpr int32_t kRandomColour = BubbleColors::RANDOM_COLOR;
 constexpr int32_t kRed = 0, kGreen = 1, kBlue = 2, kOrange = 3, kPink = 4, kSky = 5;
 
 // Placements that are Normal bubbles with a special colour value rather than kinds.
@@ -62,10 +64,11 @@ struct Rng {
     bool Chance(double p) { return Unit() < p; }
 };
 
-// The board's own geometry, measured from the left edge and downward from the top row.
 int RowCells(int y) { return Coordinate::RowWidth(y); }
-double CellX(int x, int y) { return Coordinate::PuzzleToWorld(x, y).x - Coordinate::PuzzleToWorld(0, 0).x; }  // 0 .. 10
-double CellY(int y) { return -Coordinate::PuzzleToWorld(0, y).y; }
+// Distances in double from the left edge and down from the top row. The board's float world
+// positions round differently, and the shipped levels were drawn with these.
+double CellX(int x, int y) { return x + ((y % 2 == 0) ? 0.0 : 0.5); }  // 0 .. 10
+double CellY(int y) { return y * 0.866; }
 
 struct Cell {
     int x, y;
@@ -73,8 +76,14 @@ struct Cell {
 };
 
 std::vector<Cell> Neighbours(const Cell& c) {
-    std::vector<Cell> out;
-    for (const Point& p : Coordinate::NeighborsOf(c.x, c.y)) out.push_back({p.x, p.y});
+    // The generator's own order (left, right, then above and below): its draws depend on it, so
+    // the shipped levels come out again only in this order.
+    std::vector<Cell> out{{c.x - 1, c.y}, {c.x + 1, c.y}};
+    const int lo = (c.y % 2 == 0) ? c.x - 1 : c.x;  // the two touching cells above and below
+    for (int dy : {-1, 1}) {
+        out.push_back({lo, c.y + dy});
+        out.push_back({lo + 1, c.y + dy});
+    }
     return out;
 }
 
