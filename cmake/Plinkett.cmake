@@ -55,7 +55,7 @@ function(plk_add_bench name)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
-  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/bench")
   target_compile_definitions(${target} PRIVATE
     PLK_BENCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PLK_BENCH_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -3,6 +3,8 @@
 // Allocations are counted by replacing the global operator new.
 #include <benchmark/benchmark.h>
 
+#include "support/CountingNew.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -17,24 +19,6 @@
 #include "runtime/store/Resources.h"
 #include "runtime/store/Store.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements below are a matched pair (malloc and free); GCC cannot see that through
-// the inlined static initialisers of the benchmark registrations.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,10 +48,10 @@ void Report(benchmark::State& state, long allocations) {
 // The game's case: the director has turned the skip warning off.
 void BM_Sound_1000PlaysAllVoicesBusy(benchmark::State& state) {
     BusyVoices(false);
-    long before = g_allocations.load();
+    long before = plk::bench::allocations.load();
     for (auto _ : state)
         for (int i = 0; i < kPlaysPerFrame; ++i) VHSoundHelper::Play("bubble_pop1");
-    long allocations = g_allocations.load() - before;
+    long allocations = plk::bench::allocations.load() - before;
     if (!VHSound::Instance().IsPlaying("bubble_pop1")) state.SkipWithError("voices not busy");
     Report(state, allocations);
 }
@@ -77,10 +61,10 @@ BENCHMARK(BM_Sound_1000PlaysAllVoicesBusy)->Unit(benchmark::kMicrosecond);
 void BM_Sound_1000PlaysAllVoicesBusyWarning(benchmark::State& state) {
     BusyVoices(true);
     rt::Log::SetEnabled(false);
-    long before = g_allocations.load();
+    long before = plk::bench::allocations.load();
     for (auto _ : state)
         for (int i = 0; i < kPlaysPerFrame; ++i) VHSoundHelper::Play("bubble_pop1");
-    long allocations = g_allocations.load() - before;
+    long allocations = plk::bench::allocations.load() - before;
     rt::Log::SetEnabled(true);
     Report(state, allocations);
 }
@@ -91,10 +75,10 @@ void BM_Baseline_ClipNameLookup(benchmark::State& state) {
     std::unordered_map<std::string, int> table;
     for (const auto& c : VHSound::Instance().audioClips) table.emplace(c.name, 0);
     const std::string key = "bubble_pop1";
-    long before = g_allocations.load();
+    long before = plk::bench::allocations.load();
     for (auto _ : state)
         for (int i = 0; i < kPlaysPerFrame; ++i) benchmark::DoNotOptimize(table.find(key));
-    Report(state, g_allocations.load() - before);
+    Report(state, plk::bench::allocations.load() - before);
 }
 BENCHMARK(BM_Baseline_ClipNameLookup)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,8 @@
 // it fall. Heap allocations per search are counted, to show nothing is allocated per cell.
 #include <benchmark/benchmark.h>
 
+#include "support/CountingNew.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -18,24 +20,6 @@
 #include "runtime/store/Store.h"
 #include "util/Coordinate.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// The replacements below are a matched pair (malloc and free); GCC cannot see that through
-// the inlined static initialisers of the benchmark registrations.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -66,7 +50,7 @@ void BM_LinkSearch(benchmark::State& state) {
     auto board = FullBoard(cut);
     size_t fallen = 0;
     board->GetUnLinkBubble(0);  // the scratch list reaches its size once
-    const long before = g_allocs.load();
+    const long before = plk::bench::allocations.load();
     for (auto _ : state) {
         auto result = board->GetUnLinkBubble(0);
         fallen = result.size();
@@ -74,7 +58,7 @@ void BM_LinkSearch(benchmark::State& state) {
     }
     state.counters["fallen"] = static_cast<double>(fallen);
     state.counters["allocs_per_search"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(plk::bench::allocations.load() - before) / static_cast<double>(state.iterations());
     rt::Engine::Reset();
 }
 
@@ -92,7 +76,7 @@ void BM_BaselineFloodFill(benchmark::State& state) {
     std::vector<int> result;
     result.reserve(grid.size());
     size_t fallen = 0;
-    const long before = g_allocs.load();
+    const long before = plk::bench::allocations.load();
     for (auto _ : state) {
         std::fill(seen.begin(), seen.end(), 0);
         queue.clear();
@@ -120,7 +104,7 @@ void BM_BaselineFloodFill(benchmark::State& state) {
     }
     state.counters["fallen"] = static_cast<double>(fallen);
     state.counters["allocs_per_search"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(plk::bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_BaselineFloodFill)->Arg(0)->Arg(1);
