@@ -33,8 +33,8 @@ bool IsRestingColor(const BubbleHandler& b) {
 
 void AddColorsOf(std::vector<int32_t>& out, const BubbleHandler& b) {
     const int32_t c = b.c();
-    AddColor(out, c % 10);
-    if (c > 9) AddColor(out, c / 10);
+    AddColor(out, BubbleColors::Low(c));
+    if (BubbleColors::IsTwoColored(c)) AddColor(out, BubbleColors::High(c));
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ bool PuzzleCtrl::IsLightningBubble(int32_t type) { return type == ToInt(BT::Ligh
 bool PuzzleCtrl::IsChargingBubble(int32_t type) { return In(type, {BT::Fire, BT::Beam}); }
 
 bool PuzzleCtrl::IsMatchTarget(const Data::Bubble& bubble, int32_t matchColor) {
-    if (bubble.t != ToInt(BT::Normal) || bubble.c < 10) return bubble.c == matchColor;
-    return matchColor == bubble.c % 10 || matchColor == bubble.c / 10;
+    if (bubble.t != ToInt(BT::Normal) || !BubbleColors::IsTwoColored(bubble.c)) return bubble.c == matchColor;
+    return matchColor == BubbleColors::Low(bubble.c) || matchColor == BubbleColors::High(bubble.c);
 }
 
 bool PuzzleCtrl::IsMatchTarget(const BubbleHandler& bubble, int32_t matchColor) {

@@ -1,5 +1,7 @@
 #include "runtime/render/GuiDrawer.h"
 
+#include "runtime/kernel/Guarded.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -36,13 +38,7 @@ void GuiDrawer::PaintAll(DrawList& list) {
     for (GuiDrawer* d : visible) {
         const auto* c = dynamic_cast<const Component*>(d);
         GuiPainter painter(list, c ? c->gameObject().GetInstanceID() : 0, c ? c->typeName().c_str() : "GUI");
-        try {
-            d->OnGUI(painter);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in a GUI pass: ") + e.what());
-        } catch (...) {
-            Log::Error("Exception in a GUI pass");
-        }
+        GuardedCall("a GUI pass", [&] { d->OnGUI(painter); });
     }
 }
 

@@ -240,7 +240,7 @@ std::shared_ptr<Texture2D> SpriteCollection::texture() {
     if (!texture_) {
         texture_ = Texture2D::Create(texW_, texH_);
         texture_->SetName(textureName_);
-        texture_->SetImageResource(image_.empty() ? "sprites/" + textureName_ + ".png" : image_);
+        texture_->SetImageResource(image_);
         material_->SetMainTexture(texture_);
     }
     return texture_;

@@ -18,7 +18,7 @@
 // The atlas resource is "sprites/<collection>.json":
 //   { "name": "Default",                       (optional; the file name otherwise)
 //     "texture": { "name": "Default", "width": 256, "height": 256,
-//                  "file": "sprites/Default.png" },   (optional: the image's resource name;
+//                  "image": "sprites/Default.png" },  (optional: the image's resource name;
 //                                                      "sprites/<texture name>.png" otherwise)
 //     "pixelsPerUnit": 100,                    (default 100)
 //     "sprites": [
