@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -191,7 +192,9 @@ int RunGame(const AppOptions& options) {
             int fps = rt::Time::targetFrameRate() > 0 ? rt::Time::targetFrameRate() : 60;
             auto next = frameStart + std::chrono::microseconds(1000000 / fps);
             std::this_thread::sleep_until(next);
-            frameStart = next;
+            // After a stall (a load, a window drag) start counting again from now, instead of
+            // running the missed frames back to back.
+            frameStart = std::max(next, std::chrono::steady_clock::now());
         }
     }
 

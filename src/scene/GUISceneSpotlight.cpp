@@ -69,7 +69,8 @@ void SpotlightCover::Rebuild() {
     const auto& spot = GUISceneSpotlight::_spot;
     auto filter = spot && spot->activeInHierarchy() ? spot->GetComponent<rt::MeshFilter>() : rt::Ref<rt::MeshFilter>();
     const auto& window = filter ? filter->sharedMesh() : std::shared_ptr<rt::Mesh>();
-    const auto& rim = window ? window->vertices() : std::vector<rt::Vec3>{};
+    static const std::vector<rt::Vec3> kNoRim;
+    const auto& rim = window ? window->vertices() : kNoRim;
     // The unit square of the plane, in which the rectangle the camera sees lies.
     if (rim.size() < 3) {
         v = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};

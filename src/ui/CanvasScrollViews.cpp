@@ -103,8 +103,11 @@ void UScrollPage::Arrange() {
 
 int UScrollPage::ClosestPage() const {
     if (!content_ || pages_.empty()) return -1;
-    const rt::Vec3 c = content_->transform().localPosition();
-    const rt::Vec3 at{-c.x, c.y, c.z};
+    return ClosestPageTo(content_->transform().localPosition());
+}
+
+int UScrollPage::ClosestPageTo(rt::Vec3 contentPosition) const {
+    const rt::Vec3 at{-contentPosition.x, contentPosition.y, contentPosition.z};
     int best = 0;
     float bestD = INFINITY;
     for (size_t i = 0; i < pages_.size(); ++i) {
@@ -250,16 +253,8 @@ void UScrollPage::BuildIndicators() {
 
 void UScrollPage::UpdateIndicators() {
     if (indicators_.empty() || !content_) return;
-    const rt::Vec3 d = destination_;
-    int current = 0;
-    float best = INFINITY;
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        const float dist = (pages_[i]->transform().localPosition() - rt::Vec3{-d.x, d.y, d.z}).SqrLength();
-        if (dist < best) {
-            best = dist;
-            current = static_cast<int>(i);
-        }
-    }
+    // The page the content is heading for (a destroyed page is never the current one).
+    const int current = ClosestPageTo(destination_);
     for (size_t k = 0; k < indicators_.size(); ++k)
         if (auto& t = indicators_[k]) t->SetIsOnWithoutNotify(static_cast<int>(k) == current);
 }

@@ -68,6 +68,7 @@ private:
     void SizeContent();
     void JumpTo(int index);
     int ClosestPage() const;
+    int ClosestPageTo(rt::Vec3 contentPosition) const;
     void BuildIndicators();
     void UpdateIndicators();
     void CheckVisibility();

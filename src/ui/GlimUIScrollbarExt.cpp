@@ -66,7 +66,6 @@ bool GlimUIScrollbarExt::SetBarData(float visible, float content) {
     rightOffset_ = transform().localPosition().x;
     transform().SetLocalPosition({rightOffset_, 0, 0});
     thumbImageLength_ = 0.95f * std::max(0.1f * barLength_, thumbLength_);
-    placed_ = true;
     return true;
 }
 

@@ -73,5 +73,4 @@ private:
     float pivotRestY_ = 0;
     float width_ = 0;
     float rawValue_ = 0;
-    bool placed_ = false;
 };

@@ -300,7 +300,6 @@ void World::Release(Component& c) {
     std::shared_ptr<Component> hold = c.shared_from_this();
     if (c.enabledState_) {
         c.enabledState_ = false;
-        Routines::StopAll(&c);
         Guard(c, "OnDisable", [&] { c.OnDisable(); });
     }
     Routines::StopAll(&c);

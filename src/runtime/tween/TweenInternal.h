@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "runtime/kernel/StringHash.h"
+#include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/tween/Spline.h"
 #include "runtime/tween/Tween.h"
@@ -274,15 +275,7 @@ template <class F>
 void Guarded(uint32_t s, F&& op) {
     const Busy busy;
     const uint32_t gen = C().hot[s].gen;
-    try {
-        op();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in tween: ") + e.what());
-        if (Same(s, gen)) KillSlot(s, false);
-    } catch (...) {
-        Log::Error("Exception in tween");
-        if (Same(s, gen)) KillSlot(s, false);
-    }
+    if (!GuardedCall("tween", std::forward<F>(op)) && Same(s, gen)) KillSlot(s, false);
 }
 
 }  // namespace rt::tween_internal

@@ -16,15 +16,7 @@ namespace rt::tween_internal {
 namespace {
 
 // A user callback: what it throws is logged and goes no further.
-void CallBack(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in tween callback: ") + e.what());
-    } catch (...) {
-        Log::Error("Exception in tween callback");
-    }
-}
+void CallBack(const std::function<void()>& fn) { GuardedCall("tween callback", fn); }
 
 void KillChildren(uint32_t s) {
     Core& c = C();

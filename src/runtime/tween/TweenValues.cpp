@@ -196,7 +196,7 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
         Hot& h = *a.hot;
         const uint32_t flags = h.flags;
         const double dt = deltas[(flags & kUnscaled) ? 1 : 0];
-        try {
+        const bool ran = GuardedCall("tween", [&] {
             const double to = h.elapsed + dt;
             if ((flags & kFastMask) == kFastWant && to < h.fastEnd && (!(flags & kLinked) || LinkAlive(h))) {
                 h.elapsed = to;
@@ -211,13 +211,8 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
                 // Dead tweens have lost kPlaying; tweens put into a sequence wait for compaction.
                 UpdateRoot(a.slot, dt);
             }
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in tween: ") + e.what());
-            KillSlot(a.slot, false);  // no slot is reused during the update: this is the same tween
-        } catch (...) {
-            Log::Error("Exception in tween");
-            KillSlot(a.slot, false);
-        }
+        });
+        if (!ran) KillSlot(a.slot, false);  // no slot is reused during the update: this is the same tween
     }
     c.updating = false;
 }
