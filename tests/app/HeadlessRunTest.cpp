@@ -42,8 +42,8 @@ TEST(HeadlessRun, AnalyticsFileFollowsTheStoreOption) {
     EXPECT_TRUE(fs::exists(dir / "run" / "analytics.jsonl"));
     RunResult memory = RunGame("--headless --frames 5 --memory-store");
     EXPECT_EQ(memory.exitCode, 0) << memory.output;
-    EXPECT_FALSE(fs::exists(home / "plinkett" / "analytics.jsonl"));
-    EXPECT_FALSE(fs::exists(home / "plinkett" / "store.db"));
+    // Nothing at all under the player's data folder, whatever the product's folder is called.
+    EXPECT_TRUE(fs::is_empty(home));
 
     if (oldHome)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);

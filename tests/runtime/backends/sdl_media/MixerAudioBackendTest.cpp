@@ -148,8 +148,9 @@ TEST_F(MixerTest, LoopRepeatsAndAPlainClipEndsAtItsManifestLength) {
 
     const Uint32 start = SDL_GetTicks();
     ASSERT_TRUE(WaitFor([&] { return !Mix_Playing(onceCh); }));
-    ASSERT_TRUE(WaitFor([&] { return !Mix_Playing(cutCh); })) << "cut where the game stops counting it";
-    EXPECT_GE(SDL_GetTicks() - start, 60u);
+    // The file runs 3 s: waiting at most 1.5 s tells a cut at 0.1 s from a file played out.
+    ASSERT_TRUE(WaitFor([&] { return !Mix_Playing(cutCh); }, 1500)) << "cut where the game stops counting it";
+    EXPECT_GE(SDL_GetTicks() - start, 90u);  // 0.1 s, less the moments before the clock was read
     SDL_Delay(150);  // several more turns of the 60 ms loop
     EXPECT_TRUE(Mix_Playing(loopCh));
     EXPECT_EQ(mixer.MainChannel(looping->GetInstanceID()), loopCh);
