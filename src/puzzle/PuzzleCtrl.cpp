@@ -71,11 +71,3 @@ rt::Vec3 PuzzleCtrl::GetComboPosition(const std::vector<rt::Vec3>& positions) {
     }
     return {(minX + maxX) / 2.0f, minY - 1.5f, 0.0f};
 }
-
-void PuzzleCtrl::InitComboScore() {
-    popScore = 0;
-    dropScore = 0;
-    popComboPositions.clear();
-    dropComboPositions.clear();
-    matchBubbles.clear();
-}

@@ -101,15 +101,15 @@ TEST(PuzzleCtrlHelpersTest, ComboPositionAndTurnReset) {
     EXPECT_EQ(PuzzleCtrl::GetComboPosition({}), (rt::Vec3{0, 997.5f, 0}));
     EXPECT_EQ(PuzzleCtrl::GetComboPosition({{-2, 1, 0}, {3, -1, 0}, {1, 4, 0}}), (rt::Vec3{0.5f, -2.5f, 0}));
     PuzzleCtrl ctrl;
-    ctrl.popScore = 30;
-    ctrl.dropScore = 40;
-    ctrl.popComboPositions.push_back({});
-    ctrl.dropComboPositions.push_back({});
+    ctrl.scoreInfo->popScore = 30;
+    ctrl.scoreInfo->dropScore = 40;
+    ctrl.scoreInfo->popComboPositions.push_back({});
+    ctrl.scoreInfo->dropComboPositions.push_back({});
     ctrl.InitComboScore();
-    EXPECT_EQ(ctrl.popScore, 0);
-    EXPECT_EQ(ctrl.dropScore, 0);
-    EXPECT_TRUE(ctrl.popComboPositions.empty());
-    EXPECT_TRUE(ctrl.dropComboPositions.empty());
+    EXPECT_EQ(ctrl.scoreInfo->popScore, 0);
+    EXPECT_EQ(ctrl.scoreInfo->dropScore, 0);
+    EXPECT_TRUE(ctrl.scoreInfo->popComboPositions.empty());
+    EXPECT_TRUE(ctrl.scoreInfo->dropComboPositions.empty());
 }
 
 }  // namespace
