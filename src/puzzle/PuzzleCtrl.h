@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <utility>
 #include <string>
 #include <vector>
@@ -122,6 +123,22 @@ public:
     GamePump* Next() override;
 };
 
+// The controller's random draws (drop targets, colours, cheer words); tests seed it.
+class PuzzleRandom {
+public:
+    explicit PuzzleRandom(uint32_t seed = std::random_device{}()) : engine_(seed) {}
+    void Seed(uint32_t seed) { engine_.seed(seed); }
+    // Uniform in [min, max].
+    float Range(float min, float max) { return std::uniform_real_distribution<float>(min, max)(engine_); }
+    // Uniform in [min, max); min when the range is empty.
+    int32_t Range(int32_t min, int32_t max) {
+        return max <= min ? min : std::uniform_int_distribution<int32_t>(min, max - 1)(engine_);
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
 // Static operations on the level data.
 struct LevelInfo {
     static Data::Level* NextLevel(Data::Package* package, const Data::Level* level);
@@ -211,6 +228,7 @@ public:
     std::vector<rt::Ref<rt::GameObject>> guideAreas;
     std::vector<std::pair<rt::Routine, View>> dropCoroutines, clearCoroutines;  // running animation, its view
     bool enabledPump = false;
+    PuzzleRandom random;
 
     // The turn-loop states, one of each for the controller's life; pump names the current one.
     GamePump* pump = nullptr;
