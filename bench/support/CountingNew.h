@@ -2,13 +2,10 @@
 // Counts every global allocation of the benchmark binary, so a benchmark can report how many heap
 // allocations its loop makes. Include it from exactly one file of a benchmark binary: it replaces
 // the global operator new and delete.
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace plk::bench {
-inline std::atomic<long> allocations{0};
-}  // namespace plk::bench
+#include "support/AllocationCount.h"
 
 // The replacements below are a matched pair (malloc and free); GCC cannot see that through
 // the inlined static initialisers of the benchmark registrations.
