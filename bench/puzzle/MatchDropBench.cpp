@@ -146,6 +146,7 @@ void BM_BaselineTurnFloodFill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BaselineTurnFloodFill);
-BENCHMARK(BM_MatchAndDrop);
+// A fixed count: each turn needs a fresh board, built outside the timing.
+BENCHMARK(BM_MatchAndDrop)->Iterations(60);
 
 }  // namespace
