@@ -171,9 +171,12 @@ TEST_F(ComboProgressTest, InitGaugeStopsTheRunningTweens) {
     gauge->SetGauge(7, 4);
     Frames(5);
     gauge->InitGauge();
+    const rt::Vec3 textAt = Text().transform().localPosition();
+    EXPECT_GT(textAt.y, 0.1f);
     Frames(120);
     EXPECT_EQ(Line(), (rt::Vec3{0, -0.785f, 0.8f}));
     EXPECT_FALSE(Text().activeSelf());
+    EXPECT_EQ(Text().transform().localPosition(), textAt);  // its rise and fall are gone too
 }
 
 TEST_F(ComboProgressTest, ArrowFollowsSetArrow) {

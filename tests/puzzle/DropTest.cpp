@@ -48,11 +48,16 @@ protected:
     // Long enough for every fall to report and every sparkle to end.
     static void Settle() { Frames(240); }
 
-    // Occupied "Bubble" views under the controller's object: the charging sparkles.
+    // The charging sparkles: shown "Bubble" views under the controller's object, resting (a
+    // static body) well in front of the board (which lies at z 0).
     std::vector<rt::Ref<rt::GameObject>> Sparkles() const {
         std::vector<rt::Ref<rt::GameObject>> out;
-        for (auto& go : VHPool::GetUsingItems(BubbleHandler::POOL_NAME))
-            if (go->activeSelf() && go->parent().get() == &ctrl->gameObject()) out.push_back(go);
+        for (auto& go : VHPool::GetUsingItems(BubbleHandler::POOL_NAME)) {
+            auto body = go->GetComponent<rt::Rigidbody2D>();
+            if (go->activeSelf() && go->parent().get() == &ctrl->gameObject() && body &&
+                body->bodyType() == rt::RigidbodyType2D::Static && go->transform().position().z < -10)
+                out.push_back(go);
+        }
         return out;
     }
 
