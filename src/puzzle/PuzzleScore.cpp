@@ -1,8 +1,10 @@
 #include "puzzle/PuzzleCtrl.h"
 
 #include <algorithm>
+#include <array>
 #include "pool/VHPool.h"
 #include "puzzle/BubbleProgress.h"
+#include "puzzle/ScorePopups.h"
 #include "runtime/render/TextMesh.h"
 
 // Score: the counter, the combos of consecutive turns and the reports of the pop routines.
@@ -49,7 +51,49 @@ PuzzleCtrl::Report PuzzleCtrl::ScoreReport(ReportEnd end) {
     };
 }
 
-void PuzzleCtrl::SetPopCombo() {}
-void PuzzleCtrl::SetDropCombo() {}
-rt::Task PuzzleCtrl::CoPopComboAnimation(float) { co_return; }
-rt::Task PuzzleCtrl::CoDropComboAnimation(float) { co_return; }
+namespace {
+
+constexpr float kComboTowardCamera = 55.0f;
+constexpr std::array<const char*, 6> kCheerWords{"GOOD!", "GREAT!", "COOL!", "NICE!", "AWESOME!", "AMAZING!"};
+
+// The floating bonus text of a combo, then the bonus itself. A bonus of 0 or less (nothing
+// counted, or a counter past its multiplier table) is neither shown nor added.
+void ShowComboBonus(PuzzleCtrl& pc, const std::vector<rt::Vec3>& positions, int32_t bonus) {
+    if (bonus <= 0) return;
+    const rt::Vec3 at = PuzzleCtrl::GetComboPosition(positions);
+    const std::string word = kCheerWords[static_cast<size_t>(pc.random.Range(0, static_cast<int32_t>(kCheerWords.size())))];
+    // The text is only the view of the bonus: without its template the points still count.
+    if (auto text = VHPool::GetItem<BubbleComboScoreHandler>(BubbleComboScoreHandler::POOL_NAME, pc.gameObject().parent())) {
+        text->transform().SetPosition(at - rt::Vec3{0, 0, kComboTowardCamera});
+        text->SetData(std::to_string(bonus) + "\n" + word);
+    }
+    pc.AddScore(bonus);
+}
+
+}  // namespace
+
+void PuzzleCtrl::SetPopCombo() {
+    ScoreInfo& info = *scoreInfo;
+    if (info.popScore <= 0) info.popCombo = -1;
+    else if (info.popCombo < boosterComboCount) info.popCombo += 1;
+    if (info.popScore > 0 && info.popCombo > 0) StartCoroutine(CoPopComboAnimation(0));
+}
+
+void PuzzleCtrl::SetDropCombo() {
+    ScoreInfo& info = *scoreInfo;
+    if (info.popScore <= 0) info.dropCombo = -1;
+    else if (info.dropScore > 0 && info.dropCombo <= 1) info.dropCombo += 1;
+    if (info.dropScore > 0 && info.dropCombo >= 0) StartCoroutine(CoDropComboAnimation(0));
+}
+
+rt::Task PuzzleCtrl::CoPopComboAnimation(float returnTime) {
+    co_await rt::WaitSeconds{returnTime};
+    const ScoreInfo& info = *scoreInfo;
+    ShowComboBonus(*this, info.popComboPositions, info.popScore * info.PopMultiple(info.popCombo));
+}
+
+rt::Task PuzzleCtrl::CoDropComboAnimation(float returnTime) {
+    co_await rt::WaitSeconds{returnTime};
+    const ScoreInfo& info = *scoreInfo;
+    ShowComboBonus(*this, info.dropComboPositions, info.dropScore * info.DropMultiple(info.dropCombo));
+}
