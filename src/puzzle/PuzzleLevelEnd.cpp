@@ -45,8 +45,12 @@ rt::Task PuzzleCtrl::CoClearAnimation() {
     clearCoroutines.clear();
     Views falling = grid ? grid->GetAllDropBubbles() : Views{};
     if (!onClearAnimation.empty()) onClearAnimation.Invoke();
+    // The routine and its callback are named locals: a temporary inside a co_await
+    // expression is not kept alive reliably by every compiler.
     auto dropTime = std::make_shared<float>(0.0f);
-    co_await CoDropBubble(std::move(falling), [dropTime](float t) { *dropTime = t; }, true);
+    ReturnTime reportFall = [dropTime](float t) { *dropTime = t; };
+    rt::Task fall = CoDropBubble(std::move(falling), reportFall, true);
+    co_await std::move(fall);
 
     co_await rt::WaitSeconds{0.1f};
     co_await rt::WaitSeconds{*dropTime};
