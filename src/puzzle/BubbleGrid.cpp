@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "data/Common.h"
+#include "data/DataContainer.h"
 #include "pool/VHPool.h"
 #include "puzzle/PuzzleCtrl.h"
 #include "runtime/kernel/Log.h"
@@ -430,4 +432,147 @@ bool BubbleGrid::IsCollidingBubble(rt::Vec3 start, rt::Vec3 end) const {
     for (const Point& p : Coordinate::NeighborsOf(c.x, c.y))
         if (hits(p)) return true;
     return hits(c);
+}
+
+namespace {
+
+// The level the colour help's gates read: the one the screens selected, else the one the
+// showing controller plays.
+Data::Level* GateLevel() {
+    if (DataContainer::HasData()) {
+        if (auto root = DataContainer::Data(); root && root->currentLevel) return root->currentLevel.get();
+    }
+    if (rt::Ref<PuzzleCtrl> pc = Coordinate::PC()) return pc->currentLevel;
+    return nullptr;
+}
+
+bool Shows(const BubbleHandler& m, int32_t color) {
+    const int32_t c = m.c();
+    if (c == color) return true;
+    return BubbleColors::IsTwoColored(c) && (BubbleColors::Low(c) == color || BubbleColors::High(c) == color);
+}
+
+template <size_t N>
+int32_t Percent(const std::array<int32_t, N>& table, int32_t index) {
+    // The streak is clamped to the table before it gets here; a table edited to another length
+    // must still not be read past its ends.
+    const int32_t last = static_cast<int32_t>(N) - 1;
+    return table[static_cast<size_t>(std::clamp(index, 0, last))];
+}
+
+}  // namespace
+
+std::vector<int32_t> BubbleGrid::GetEdgeColors(int32_t lines, bool isShooter) {
+    std::vector<int32_t> result;
+    const std::string& dataSet = DataContainer::GetPostfix();
+    if (dataSet == "pavokA") return result;
+
+    Data::Level* level = GateLevel();
+    int32_t streak = Common::VictoryCount();
+    if (level && level->record().isClear) streak = 0;
+
+    bool draw = true;
+    int32_t a = 0, p = 0;
+    if (dataSet == "pavokB") {
+        constexpr int32_t n = static_cast<int32_t>(Common::OUTLINE_SHOOTER_PERCENT.size());
+        const int32_t levelNumber = level ? level->levelNumber : 0;
+        if (levelNumber + 1 < Common::OUTLINE_ADJUST_LEVEL) {
+            draw = false;
+        } else {
+            a = std::clamp(streak, -n / 2, n / 2);
+            p = Percent(Common::OUTLINE_SHOOTER_PERCENT, n / 2 + a);
+        }
+    } else {
+        constexpr int32_t n = static_cast<int32_t>(Common::OUTLINE_SHOOTER_PERCENT_C.size());
+        a = std::clamp(streak, 1 - n, 0);
+        p = Percent(Common::OUTLINE_SHOOTER_PERCENT_C, n - 1 + a);
+    }
+    if (draw) {
+        const int32_t r = random.Next(0, 100);
+        const bool applies = r <= p;
+        if (isShooter)
+            rt::Log::Info("현재 연승은 " + std::to_string(a) + " 확률은 " + std::to_string(p) + (applies ? " 적용 O" : " 적용 X"));
+        if (!applies) return result;
+    }
+    if (grid_.empty()) return result;
+
+    // The open edge: the empty cells reachable from below the lowest row, and the bubbles that
+    // border them. The start cell counts as reached, so the bubbles around it come first.
+    const int32_t h = GetHighY();
+    const int32_t low = std::max(0, h - lines);
+    const int32_t high = h + 1;
+    auto inBand = [&](const Point& q) { return q.y >= low && q.y <= high && Coordinate::IsCellOnBoard(q.x, q.y); };
+    std::vector<View> border;
+    std::vector<Point> visited{Point(5, high)};
+    std::vector<Point> queue{Point(5, high)};
+    auto addBorder = [&](const Point& cell) {
+        for (const Point& q : Coordinate::NeighborsOf(cell.x, cell.y)) {
+            if (!inBand(q)) continue;
+            if (View v = Get(q); v && !Holds(border, v)) border.push_back(v);
+        }
+    };
+    addBorder(queue.front());
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const Point cur = queue[i];
+        for (const Point& q : Coordinate::NeighborsOf(cur.x, cur.y)) {
+            if (!inBand(q) || ContainPoint(visited, q)) continue;
+            visited.push_back(q);
+            if (Get(q)) continue;
+            queue.push_back(q);
+            addBorder(q);
+        }
+    }
+
+    // Prefer colours of edge bubbles that touch their own colour; else any colour of an edge
+    // bubble that touches a colour-carrying one.
+    std::vector<int32_t> fallback;
+    for (const View& b : border) {
+        if (!PuzzleCtrl::IsColorType(b->t())) continue;
+        const int32_t c = b->c();
+        for (const View& m : GetNeighborBubbles(b)) {
+            if (!PuzzleCtrl::IsColorType(m->t())) continue;
+            bool taken = false;
+            if (BubbleColors::IsTwoColored(c)) {
+                const int32_t hc = BubbleColors::High(c);
+                AddColor(fallback, hc);
+                if (Shows(*m, hc) && std::find(result.begin(), result.end(), hc) == result.end()) {
+                    result.push_back(hc);
+                    taken = true;
+                }
+            }
+            if (!taken) {
+                const int32_t lc = BubbleColors::Low(c);
+                AddColor(fallback, lc);
+                if (Shows(*m, lc) && std::find(result.begin(), result.end(), lc) == result.end()) {
+                    result.push_back(lc);
+                    taken = true;
+                }
+            }
+            if (taken) break;
+        }
+    }
+    return result.empty() ? fallback : result;
+}
+
+std::vector<Point> BubbleGrid::GetEdgeBubblePointsInScreen() const {
+    std::vector<Point> out;
+    if (grid_.empty()) return out;
+    auto scanRow = [&](int32_t y) {
+        for (int32_t x = 0; x < Coordinate::RowWidth(y); ++x) {
+            const View v = Get(x, y);
+            if (v && v->state == BubbleState::Stay) continue;
+            for (const Point& q : Coordinate::NeighborsOf(x, y)) {
+                const View n = Get(q);
+                if (n && n->state == BubbleState::Stay) {
+                    out.push_back({x, y});
+                    break;
+                }
+            }
+        }
+    };
+    const int32_t h = GetHighY();
+    const int32_t first = std::max(0, h - 10);
+    for (int32_t y = first; y <= h; ++y) scanRow(y);
+    for (int32_t y = first - 1; y >= 0 && out.empty(); --y) scanRow(y);
+    return out;
 }

@@ -86,6 +86,13 @@ public:
     std::vector<View> GetUnLinkCloud() const;
     // Positions in world space.
     bool IsCollidingBubble(rt::Vec3 start, rt::Vec3 end) const;
+    // The colour help of the shooter queue: the colours at the open lower edge within `lines`
+    // rows above the lowest row, or none when the data set and the streak say no help this time
+    // (a draw on `random`). isShooter logs the decision.
+    std::vector<int32_t> GetEdgeColors(int32_t lines, bool isShooter);
+    // The cells, empty or holding a bubble not at rest, that touch a resting bubble: within the
+    // eleven rows from the lowest row up, else the first row further up that has some.
+    std::vector<Point> GetEdgeBubblePointsInScreen() const;
 
 private:
     View& Cell(int32_t x, int32_t y) { return grid_[static_cast<size_t>(y) * static_cast<size_t>(rows) + static_cast<size_t>(x)]; }

@@ -283,6 +283,17 @@ public:
     rt::Task CoAnimateRemainCount(int32_t change);
     View GetGridPointObject(const Point& point) const;
 
+private:
+    // Gives a view back to the pool unless the pool already has it; empties the field.
+    void ReleaseView(View& view);
+    // onRemainCount and onMoveLeft with the moves left.
+    void RaiseRemainCount();
+    // The level's colour list and star scores (empty when the level gives none).
+    std::vector<int32_t> LevelColors() const;
+    std::vector<int32_t> LevelStarScores() const;
+
+public:
+
     // --- turn loop (PuzzlePump.cpp) ------------------------------------------------------------
     rt::Task CoPump();
     void RestartPump();  // stops the routine "CoPump" and starts it again
@@ -320,6 +331,24 @@ public:
     void SetReadyEffect(const View& bubble, bool isActive);
     void BallChange();
 
+private:
+    // The colour of a new queue bubble: the level's next start colour while some are left,
+    // else a uniform draw from `colors`.
+    int32_t DrawShooterColor(const std::vector<int32_t>& colors);
+    // A uniform draw from `colors` (all six colours, with a warning, when empty), recorded in
+    // the colour history.
+    int32_t DrawUniformColor(const std::vector<int32_t>& colors);
+    // A pooled view for a queue slot at the anchor, under the shooter board.
+    View TakeShooterView(const rt::Ref<rt::GameObject>& anchor);
+    // The local scale of a slot (0 current ... 3 fourth).
+    float SlotScale(int32_t slot) const;
+    // The path of a queue move: start, the midpoint shifted by `shift` (or `middle` when given),
+    // end; the end keeps the moving view's z.
+    static std::vector<rt::Vec3> SlotPath(rt::Vec3 start, rt::Vec3 end, rt::Vec2 shift, const rt::GameObject* middle,
+                                          float z);
+
+public:
+
     // --- items and boosters (PuzzleItems.cpp) ------------------------------------------------
     void BallFire(bool isActiveCancle);
     void BallLightning(bool isActiveCancle);
@@ -340,6 +369,15 @@ public:
     void Skip();
     void EndGame();
     void ExecuteFail();
+
+private:
+    // The report of one bonus bubble: its points while the bonus runs, its view back to the
+    // pool, and for the last one the clear.
+    Report ClearBonusReport(bool isLast);
+    // Set once the clear has been reported for this attempt; the level set-up clears it.
+    bool attemptEnded = false;
+
+public:
 
     // --- matching (PuzzleMatch.cpp) ------------------------------------------------------------
     void Match(ReturnTime returnTime);
