@@ -132,6 +132,15 @@ TEST_F(BubbleViewTest, ARestyleGivesEveryChildBackBeforeTakingNew) {
     EXPECT_TRUE(Using("Tail").empty());
     EXPECT_FALSE(view->etc);
     EXPECT_EQ(Shown(view->sprite), "bbl_red");
+
+    // Given back, a view gives back what it holds.
+    auto fire = Make(0, BT::Fire);
+    fire->SetIceShine();
+    fire->StartTail();
+    VHPool::Abandon(fire->gameObjectRef());
+    EXPECT_TRUE(Using("ReadyBomb").empty());
+    EXPECT_TRUE(Using("IceShine").empty());
+    EXPECT_TRUE(Using("Tail").empty());
 }
 
 TEST_F(BubbleViewTest, TheBeamChildIsHandedOverAndNoLongerTouched) {
