@@ -3,6 +3,8 @@
 
 #include "puzzle/BubbleCompanions.h"
 #include "runtime/render/Animator.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/DrawList.h"
 #include "runtime/render/TrailRenderer.h"
 #include "runtime/tween/Tween.h"
 #include "BubbleViewFixture.h"
@@ -261,6 +263,32 @@ TEST_F(BubbleViewTest, ViewsWithoutArtOrCompanionsStillBindAndStyle) {
         VHPool::Abandon(view->gameObjectRef());
     }
     Frames(90);
+}
+
+TEST_F(BubbleViewTest, TheDrawnFrameHoldsTheLayersThatAreOnWithAPicture) {
+    auto cam = rt::GameObject::Create("cam");
+    cam->transform().SetPosition({0, 0, -100});
+    cam->AddComponent<rt::Camera>();
+    auto duo = Make(42, BT::Normal, {-2, 0, 0});
+    auto blank = Make(99, BT::Normal, {0, 0, 0});
+    auto ghost = Make(3, BT::GhostDisable, {2, 0, 0});
+    Frames(1);
+    rt::DrawList list;
+    rt::BuildDrawList(list);
+    const auto drawn = [&list](const rt::Ref<rt::SpriteRenderer>& layer) {
+        return list.ItemsOf(layer->gameObject().GetInstanceID()).size();
+    };
+    EXPECT_EQ(drawn(duo->sprite), 1u);
+    EXPECT_EQ(drawn(duo->sprite2), 1u);
+    EXPECT_EQ(drawn(duo->bubbleIn), 0u);
+    EXPECT_EQ(drawn(blank->sprite), 0u);  // on, but with no picture
+    ASSERT_EQ(drawn(ghost->sprite), 1u);
+    const rt::DrawItem* item = list.ItemsOf(ghost->sprite->gameObject().GetInstanceID()).front();
+    EXPECT_NEAR(list.vertices[item->firstVertex].color.a, kSeeThrough, 1e-4f);
+    // One board cell wide: 128 pixels at 230.4 a unit, times 1.8.
+    const rt::Rect box = list.BoxOf(*list.ItemsOf(duo->sprite->gameObject().GetInstanceID()).front());
+    const rt::Rect ghostBox = list.BoxOf(*item);
+    EXPECT_NEAR(ghostBox.x - box.x, 4 * box.width, box.width * 0.01f);  // 4 units apart
 }
 
 }  // namespace
