@@ -631,8 +631,9 @@ rt::Task BubbleHandler::CoAnimationDrop(float offsetTime, float, rt::Vec3, rt::V
         rigid->SetMass(0.1f);
         rigid->AddForce({Random().Range(-0.5f, 0.5f), distance / 9.f + 0.5f}, rt::ForceMode2D::Impulse);
     }
-    // A view without a body cannot fall; it lands where it is.
-    while (rigid && transform().position().y > targetPosition.y) {
+    // A view without a body, or one that is no longer shown, cannot fall: it lands where it is
+    // rather than holding up the turn that waits for its report.
+    while (rigid && gameObject().activeInHierarchy() && transform().position().y > targetPosition.y) {
         co_await rt::NextFrame{};
         if (!self) co_return;
     }
@@ -681,7 +682,6 @@ rt::Task BubbleHandler::CoClearAnimation(int32_t, int32_t, Report callback) {
 }
 
 rt::Task BubbleHandler::CoAppearBubble(std::function<void()> done, float scale) {
-    rt::Ref<BubbleHandler> self = rt::RefOf(this);
     transform().SetLocalScale({0.1f, 0.1f, 0.1f});
     rt::Tweens::Scale(transform(), Coordinate::sizeX * scale, 0.3f);
     co_await rt::WaitSeconds{0.3f};

@@ -257,6 +257,16 @@ TEST_F(BubbleViewTest, DropPointsAndTheirText) {
     }
 }
 
+TEST_F(BubbleViewTest, AFallingViewGivenBackEarlyStillReports) {
+    auto view = Make(1, BT::Normal);
+    Reported r;
+    host->StartCoroutine(view->CoAnimationDrop(0, 0, {}, {0, -50, 0}, {}, 0, Recorder(r)));
+    Frames(5);
+    VHPool::Abandon(view->gameObjectRef());
+    EXPECT_GT(RunUntil(r, 60), 0);
+    EXPECT_EQ(r.points, 20);
+}
+
 TEST_F(BubbleViewTest, BonusBubblesFlyOutAndScoreByKind) {
     for (auto [t, points] : {std::pair{BT::Fire, 2500}, std::pair{BT::Beam, 2500}, std::pair{BT::Normal, 500},
                              std::pair{BT::Lightning, 500}}) {
