@@ -345,6 +345,13 @@ void BubbleHandler::SetIceShine() {
     iceShine->transform().SetPosition(p);
 }
 
+rt::Ref<rt::GameObject> BubbleHandler::TakeSplash() {
+    // The splash keeps its own size; only its place is the view's.
+    rt::Ref<rt::GameObject> fx = VHPool::GetItem("PaintChange", gameObjectRef());
+    if (fx) fx->transform().SetLocalPosition({0, 0, -1});
+    return fx;
+}
+
 rt::Ref<rt::GameObject> BubbleHandler::TakeEffect(std::string_view name, const rt::Ref<rt::GameObject>& under,
                                                   rt::Vec3 world) {
     rt::Ref<rt::GameObject> fx = VHPool::GetItem(name, under);
@@ -724,7 +731,7 @@ rt::Task BubbleHandler::CoChangePaintBubble(float offsetTime, std::vector<int32_
     } else {
         data->c = n;
     }
-    StartAnimation(TakeChild("PaintChange", {0, 0, -1}));
+    StartAnimation(TakeSplash());
     SetNormal();
 }
 
@@ -769,7 +776,7 @@ rt::Task BubbleHandler::CoChangeWaterballoonBubble(float offsetTime, int32_t col
     if (data) data->c = color;
     co_await rt::WaitSeconds{offsetTime};
     if (!self || !data) co_return;
-    StartAnimation(TakeChild("PaintChange", {0, 0, -1}));
+    StartAnimation(TakeSplash());
     SetData(data, BubbleState::Stay);
 }
 

@@ -173,6 +173,8 @@ private:
     rt::Ref<rt::GameObject> TakeChild(std::string_view name, rt::Vec3 at);
     // An effect from the pool under `under`, placed at `world`.
     rt::Ref<rt::GameObject> TakeEffect(std::string_view name, const rt::Ref<rt::GameObject>& under, rt::Vec3 world);
+    // The paint splash, a child of the view in front of it.
+    rt::Ref<rt::GameObject> TakeSplash();
     rt::Ref<rt::GameObject> ParentOfParent() const;
     void ShowPoints(int32_t points);
     void SetPicture(const rt::Ref<rt::SpriteRenderer>& layer, Picture picture);
