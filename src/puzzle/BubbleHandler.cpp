@@ -35,7 +35,8 @@ PuzzleRandom& ViewRandom() {
     static PuzzleRandom random;
     return random;
 }
-[[maybe_unused]] const bool kReset = rt::Resets::Add("BubbleHandler", [] { ViewRandom().Seed(std::random_device{}()); });
+[[maybe_unused]] const bool kReset =
+    rt::Resets::Add("BubbleHandler", [] { ViewRandom().Seed(std::random_device{}()); });
 
 void Send(const BubbleHandler::Report& callback, const rt::Ref<BubbleHandler>& self, int32_t points) {
     if (callback) callback(self, points);
@@ -112,12 +113,12 @@ void BubbleHandler::LoadPictures() {
     ghostSprite = SN::BUBBLE_GHOST_ANY;
     const auto& s = specialBubbleSprites;
     _bubbleName = {
-        {ToInt(BT::Carrot), {}},       {ToInt(BT::Metal), s[0]},        {ToInt(BT::Ice), s[1]},
-        {ToInt(BT::Spike), s[2]},      {ToInt(BT::Morph), s[3]},        {ToInt(BT::Lightning), s[4]},
-        {ToInt(BT::Fire), s[5]},       {ToInt(BT::Rainbow), s[6]},      {ToInt(BT::Beam), s[7]},
-        {ToInt(BT::Chain), s[8]},      {ToInt(BT::Cloud), s[9]},        {ToInt(BT::SpikeEnable), s[10]},
-        {ToInt(BT::SpikeDisable), s[10]}, {ToInt(BT::Plus), s[11]},     {ToInt(BT::Minus), s[12]},
-        {ToInt(BT::Paint), {}},        {ToInt(BT::Magic), s[13]},       {ToInt(BT::Waterballoon), s[14]},
+        {ToInt(BT::Carrot), {}},          {ToInt(BT::Metal), s[0]},   {ToInt(BT::Ice), s[1]},
+        {ToInt(BT::Spike), s[2]},         {ToInt(BT::Morph), s[3]},   {ToInt(BT::Lightning), s[4]},
+        {ToInt(BT::Fire), s[5]},          {ToInt(BT::Rainbow), s[6]}, {ToInt(BT::Beam), s[7]},
+        {ToInt(BT::Chain), s[8]},         {ToInt(BT::Cloud), s[9]},   {ToInt(BT::SpikeEnable), s[10]},
+        {ToInt(BT::SpikeDisable), s[10]}, {ToInt(BT::Plus), s[11]},   {ToInt(BT::Minus), s[12]},
+        {ToInt(BT::Paint), {}},           {ToInt(BT::Magic), s[13]},  {ToInt(BT::Waterballoon), s[14]},
     };
 }
 
@@ -153,8 +154,10 @@ void BubbleHandler::SetData(std::shared_ptr<Data::Bubble> record, BubbleState pl
     data = std::move(record);
     state = BubbleState::Stay;
     DoDataExchange();
-    if (playState == BubbleState::Wood) AnimationWood();
-    else if (playState == BubbleState::Ice) AnimationIce();
+    if (playState == BubbleState::Wood)
+        AnimationWood();
+    else if (playState == BubbleState::Ice)
+        AnimationIce();
 }
 
 void BubbleHandler::DoDataExchange() {
@@ -426,8 +429,10 @@ void CopyParticle(const rt::Ref<rt::ParticleSystem>& from, const rt::Ref<rt::Gam
     ps->SetRateOverTime(from->rateOverTime());
     ps->SetBursts(from->bursts());
     ps->SetStartColor(from->startColor());
-    if (local) go->transform().SetLocalPosition(at);
-    else go->transform().SetPosition(at);
+    if (local)
+        go->transform().SetLocalPosition(at);
+    else
+        go->transform().SetPosition(at);
     ps->Play();
     const float life = ps->startDelay() + ps->duration() + ps->startLifetime();
     rt::Tweens::DelayedCall(life, [go] {
@@ -753,7 +758,8 @@ rt::Task BubbleHandler::CoChangeSpikeBubble(float offsetTime) {
     if (!self || !data) co_return;
     if (data->t == ToInt(BubbleType::SpikeDisable)) data->t = ToInt(BubbleType::SpikeEnable);
     else if (data->t == ToInt(BubbleType::SpikeEnable)) data->t = ToInt(BubbleType::SpikeDisable);
-    else co_return;
+    else
+        co_return;
     SpikeMessage(blackhole, "SetEffect", _bubbleName[data->t], data->t == ToInt(BubbleType::SpikeEnable));
 }
 

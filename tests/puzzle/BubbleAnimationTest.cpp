@@ -6,13 +6,13 @@
 #include <map>
 #include <set>
 
+#include "BubbleViewFixture.h"
 #include "puzzle/BubbleCompanions.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/tween/Tween.h"
 #include "util/Coordinate.h"
 #include "util/SpriteNames.h"
-#include "BubbleViewFixture.h"
 
 namespace plk::test {
 namespace {
@@ -28,16 +28,15 @@ TEST_F(BubbleViewTest, TwoColouredPopSplitsAtOnceOrPopsWhole) {
     struct Case {
         BT hit;
         int32_t matchColor;
-        int32_t c;          // after the pop
+        int32_t c;  // after the pop
         bool stays;
         std::string effect;  // the start of the pop effect
         int effectColor;
     };
-    for (const Case& k : {Case{BT::Normal, 1, 3, true, "StartAnimation", 1},
-                          Case{BT::Normal, 3, 1, true, "StartAnimation", 3},
-                          Case{BT::Rainbow, 3, 1, true, "StartRainbowAnimation", -2},
-                          Case{BT::Lightning, 1, 13, false, "StartAnimation", 3},
-                          Case{BT::Beam, 2, 13, false, "StartAnimation", 3}}) {
+    for (const Case& k :
+         {Case{BT::Normal, 1, 3, true, "StartAnimation", 1}, Case{BT::Normal, 3, 1, true, "StartAnimation", 3},
+          Case{BT::Rainbow, 3, 1, true, "StartRainbowAnimation", -2},
+          Case{BT::Lightning, 1, 13, false, "StartAnimation", 3}, Case{BT::Beam, 2, 13, false, "StartAnimation", 3}}) {
         SCOPED_TRACE(ToInt(k.hit) * 100 + k.matchColor);
         auto view = Make(13, BT::Normal, {2, 3, 0});
         Reported r;

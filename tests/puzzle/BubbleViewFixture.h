@@ -50,8 +50,8 @@ class ViewTestHost : public rt::Component {
 
 class BubbleViewTest : public EngineTest {
 protected:
-    static constexpr const char* kEffects[] = {"MatchAnimation", "BurningSmall", "BurningBig",   "MagicPang",
-                                               "LightningFull",  "ChainCracker", "PaintChange",  "IceCracker",
+    static constexpr const char* kEffects[] = {"MatchAnimation", "BurningSmall", "BurningBig",  "MagicPang",
+                                               "LightningFull",  "ChainCracker", "PaintChange", "IceCracker",
                                                "WoodCrash",      "IronCrash"};
     void SetUp() override {
         EngineTest::SetUp();

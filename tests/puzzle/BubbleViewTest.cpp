@@ -1,13 +1,13 @@
 // The bubble view's look by kind and colour, its companions and its return to the pool.
 #include <gtest/gtest.h>
 
+#include "BubbleViewFixture.h"
 #include "puzzle/BubbleCompanions.h"
 #include "runtime/render/Animator.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/DrawList.h"
 #include "runtime/render/TrailRenderer.h"
 #include "runtime/tween/Tween.h"
-#include "BubbleViewFixture.h"
 
 namespace plk::test {
 namespace {
@@ -18,8 +18,14 @@ constexpr float kSeeThrough = 120.f / 255.f;
 struct Look {
     Look(BT t_, int32_t c_, std::string main_, std::string half_, std::string inner_, float alpha_ = 1,
          std::string extra_ = {}, float mainZ_ = 0)
-        : t(t_), c(c_), main(std::move(main_)), half(std::move(half_)), inner(std::move(inner_)), alpha(alpha_),
-          extra(std::move(extra_)), mainZ(mainZ_) {}
+        : t(t_),
+          c(c_),
+          main(std::move(main_)),
+          half(std::move(half_)),
+          inner(std::move(inner_)),
+          alpha(alpha_),
+          extra(std::move(extra_)),
+          mainZ(mainZ_) {}
     BT t;
     int32_t c;
     std::string main, half, inner;  // see Shown
@@ -28,9 +34,7 @@ struct Look {
     float mainZ;
 };
 
-std::ostream& operator<<(std::ostream& os, const Look& l) {
-    return os << "t=" << ToInt(l.t) << " c=" << l.c;
-}
+std::ostream& operator<<(std::ostream& os, const Look& l) { return os << "t=" << ToInt(l.t) << " c=" << l.c; }
 
 class BubbleLookTest : public BubbleViewTest, public ::testing::WithParamInterface<Look> {};
 
@@ -58,42 +62,27 @@ TEST_P(BubbleLookTest, ShowsTheKindsPicturesAndChildren) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, BubbleLookTest,
     ::testing::Values(
-        Look{BT::Normal, 2, "bbl_blue", "-", "-"},
-        Look{BT::Normal, 42, "bbl_blue", "half_pink_ball", "-"},
-        Look{BT::Normal, 50, "bbl_red", "hlaf_sky_ball", "-"},
-        Look{BT::Normal, 35, "bbl_sky", "half_orange_ball", "-"},
-        Look{BT::Normal, 99, "", "-", "-"},
-        Look{BT::Normal, 7, "", "-", "-"},  // no colour: no picture, no stray read
-        Look{BT::Normal, 71, "bbl_green", "", "-"},
-        Look{BT::Metal, 0, "bbl_metal", "-", "-"},
-        Look{BT::Ice, 3, "bbl_ice", "-", "-"},
-        Look{BT::Waterballoon, 0, "bbl_waterballoon", "-", "-"},
-        Look{BT::Carrot, 0, "", "-", "-"},
-        Look{BT::Baby, 1, "", "-", "-"},
-        Look{BT::Spike, 0, "-", "-", "-", 1, "BlackHole"},
-        Look{BT::SpikeEnable, 0, "-", "-", "-", 1, "BlackHole"},
-        Look{BT::SpikeDisable, 0, "-", "-", "-", 1, "BlackHole"},
-        Look{BT::Morph, 1, "bbl_morph", "-", "bbl_green"},
-        Look{BT::Plus, 3, "bbl_plus", "-", "bbl_orange"},
-        Look{BT::Minus, 0, "bbl_minus", "-", "bbl_red"},
-        Look{BT::Paint, 4, "", "-", "bbl_pink"},
-        Look{BT::Morph, 8, "bbl_morph", "-", ""},
+        Look{BT::Normal, 2, "bbl_blue", "-", "-"}, Look{BT::Normal, 42, "bbl_blue", "half_pink_ball", "-"},
+        Look{BT::Normal, 50, "bbl_red", "hlaf_sky_ball", "-"}, Look{BT::Normal, 35, "bbl_sky", "half_orange_ball", "-"},
+        Look{BT::Normal, 99, "", "-", "-"}, Look{BT::Normal, 7, "", "-", "-"},  // no colour: no picture, no stray read
+        Look{BT::Normal, 71, "bbl_green", "", "-"}, Look{BT::Metal, 0, "bbl_metal", "-", "-"},
+        Look{BT::Ice, 3, "bbl_ice", "-", "-"}, Look{BT::Waterballoon, 0, "bbl_waterballoon", "-", "-"},
+        Look{BT::Carrot, 0, "", "-", "-"}, Look{BT::Baby, 1, "", "-", "-"},
+        Look{BT::Spike, 0, "-", "-", "-", 1, "BlackHole"}, Look{BT::SpikeEnable, 0, "-", "-", "-", 1, "BlackHole"},
+        Look{BT::SpikeDisable, 0, "-", "-", "-", 1, "BlackHole"}, Look{BT::Morph, 1, "bbl_morph", "-", "bbl_green"},
+        Look{BT::Plus, 3, "bbl_plus", "-", "bbl_orange"}, Look{BT::Minus, 0, "bbl_minus", "-", "bbl_red"},
+        Look{BT::Paint, 4, "", "-", "bbl_pink"}, Look{BT::Morph, 8, "bbl_morph", "-", ""},
         Look{BT::Lightning, 0, "bbl_lightning", "-", "-", 1, "ReadyShock"},
         Look{BT::Fire, 0, "bbl_bomb", "-", "-", 1, "ReadyBomb"},
         Look{BT::Rainbow, 0, "bbl_rainbow", "-", "-", 1, "ReadyRainbow", -0.1f},
         Look{BT::Magic, 0, "bbl_magic", "-", "-", 1, "MagicIdle"},
-        Look{BT::Cloud, 0, "bbl_cloud", "-", "-", 1, "", -0.1f},
-        Look{BT::Wood, 0, "bbl_wood_03", "-", "-"},
-        Look{BT::Wood, 1, "bbl_wood_02", "-", "-"},
-        Look{BT::Wood, 2, "bbl_wood_01", "-", "-"},
-        Look{BT::Wood, 3, "", "-", "-"},
-        Look{BT::Duo, 99, "bbl_pink", "half_orange_ball", "-"},
-        Look{BT::Duo, 12, "-", "-", "-"},
-        Look{BT::Beam, 0, "bbl_beamshot", "-", "-"},
+        Look{BT::Cloud, 0, "bbl_cloud", "-", "-", 1, "", -0.1f}, Look{BT::Wood, 0, "bbl_wood_03", "-", "-"},
+        Look{BT::Wood, 1, "bbl_wood_02", "-", "-"}, Look{BT::Wood, 2, "bbl_wood_01", "-", "-"},
+        Look{BT::Wood, 3, "", "-", "-"}, Look{BT::Duo, 99, "bbl_pink", "half_orange_ball", "-"},
+        Look{BT::Duo, 12, "-", "-", "-"}, Look{BT::Beam, 0, "bbl_beamshot", "-", "-"},
         Look{BT::Chain, 5, "bbl_chain", "-", "bbl_sky", 1, "", -0.1f},
         Look{BT::GhostEnable, 0, "bbl_ghost_red", "-", "-"},
-        Look{BT::GhostDisable, 5, "bbl_ghost_sky", "-", "-", kSeeThrough},
-        Look{BT::GhostEnable, 99, "ghost", "-", "-"},
+        Look{BT::GhostDisable, 5, "bbl_ghost_sky", "-", "-", kSeeThrough}, Look{BT::GhostEnable, 99, "ghost", "-", "-"},
         Look{BT::GhostDisable, 6, "", "-", "-", kSeeThrough}));
 
 TEST_F(BubbleViewTest, SpikesShowTheirPictureThroughTheHoleChild) {
