@@ -8,9 +8,10 @@ constexpr float kStep = 1.0f / 60.0f;
 
 class LevelEndTest : public LevelFlowTest {
 protected:
-    // A level whose board holds no colour-carrying bubble: the next END state clears it.
+    // A level whose board is empty, so the bonus's fall of what is left takes no time and the
+    // frame counts below are the bonus's own.
     void StartClearedLevel(int32_t moves) {
-        auto level = MakeLevel(Row(0, 0, ToInt(BubbleType::Wood)), moves, {1, 2});
+        auto level = MakeLevel({}, moves, {1, 2});
         LoadAndStart(level);
         pc->onClearAnimation.Add([this] { events.push_back("clearAnimation@" + Now()); });
         pc->onClearRemainCount.Add([this](int32_t n) { events.push_back("remain " + std::to_string(n) + "@" + Now()); });
@@ -40,7 +41,7 @@ TEST_F(LevelEndTest, AClearWithNoMoveLeftIsReportedOnceTheBoardHasFallen) {
     BeginBonus();
     EXPECT_EQ(pc->clearRemainCount, 0);
     Frames(30);
-    // The fall reports no time here; the bonus waits 0.1 s, then one frame for that time.
+    // Nothing falls; the bonus waits 0.1 s, then one frame for the fall's time.
     EXPECT_EQ(events, (std::vector<std::string>{"clearAnimation@0", "clear@7"}));
     EXPECT_EQ(cleared, pc->scoreInfo);
     for (const auto& v : pc->grid->GetRemainBubbles()) EXPECT_EQ(v->state, BubbleState::Drop);
