@@ -50,15 +50,16 @@ rt::Ref<rt::SpriteRenderer> Picture(const GO& go, std::string_view collection, s
     return r;
 }
 
+// A quick spray of `count` particles (emitted over the first tenth of a second).
 rt::Ref<rt::ParticleSystem> Burst(const GO& go, int count, float lifetime, float speed, float size,
                                   const rt::MinMaxGradient& color, bool playOnAwake = true) {
+    constexpr float kSpray = 0.1f;
     auto ps = go->AddComponent<rt::ParticleSystem>();
     ps->playOnAwake = playOnAwake;
     ps->SetLoop(false);
-    ps->SetDuration(lifetime);
+    ps->SetDuration(kSpray);
     ps->SetStartLifetime(lifetime);
-    ps->SetRateOverTime(0);
-    ps->SetBursts({{0, count}});
+    ps->SetRateOverTime(static_cast<float>(count) / kSpray);
     ps->startSpeed = speed;
     ps->startSize = size;
     ps->SetStartColor(color);
@@ -176,16 +177,16 @@ void RegisterCompanions() {
 
 void RegisterPopups() {
     Add<BubbleScoreHandler>(BubbleScoreHandler::POOL_NAME,
-                            [](const GO& go, BubbleScoreHandler& h) { h.text = Label(go, 0.3f); });
+                            [](const GO& go, BubbleScoreHandler& h) { h.text = Label(go, 0.25f); });
     Add<BubbleComboScoreHandler>(BubbleComboScoreHandler::POOL_NAME, [](const GO& go, BubbleComboScoreHandler& h) {
-        h.text = Label(go, 0.45f);
+        h.text = Label(go, 0.35f);
         h.text->SetLineSpacing(1.1f);
     });
     Add<PlusMinusHandler>(PlusMinusHandler::POOL_NAME, [](const GO& go, PlusMinusHandler& h) {
         h.sprite = Picture(go, names::UI, names::PLUS_MINUS[0], kWhite, 1, POPUP_ORDER);
     });
     Add<RemainPlusMinusHandler>(RemainPlusMinusHandler::POOL_NAME,
-                                [](const GO& go, RemainPlusMinusHandler& h) { h.text = Label(go, 0.4f); });
+                                [](const GO& go, RemainPlusMinusHandler& h) { h.text = Label(go, 0.3f); });
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ std::function<void(const GO&)> PlayIt() {
     return [](const GO& go) { go->GetComponent<H>()->Play(); };
 }
 
-TEST_F(EffectsTest, EveryTimedEffectGoesBackToThePoolAfterItsOwnTimeAndIsReused) {
+TEST_F(EffectsTest, EveryTimedEffectBurstsAndGoesBackToThePoolAfterItsOwnTimeAndIsReused) {
     const TimedCase cases[] = {
         {"MatchAnimation", [](const GO& go) { go->GetComponent<MatchAnimationHandler>()->StartAnimation(1); }, 60},
         {"MatchAnimation", [](const GO& go) { go->GetComponent<MatchAnimationHandler>()->StartRainbowAnimation(); },
@@ -57,7 +57,11 @@ TEST_F(EffectsTest, EveryTimedEffectGoesBackToThePoolAfterItsOwnTimeAndIsReused)
         GO go = VHPool::GetItem(c.name);
         ASSERT_TRUE(go);
         c.start(go);
-        EXPECT_EQ(FramesUntilGivenBack(go, 200), c.frames);
+        Frames(3);
+        int particles = 0;
+        for (const auto& ps : go->GetComponentsInChildren<rt::ParticleSystem>()) particles += ps->particleCount();
+        EXPECT_GT(particles, 0) << "its burst shows";
+        EXPECT_EQ(3 + FramesUntilGivenBack(go, 200), c.frames);
         EXPECT_FALSE(go->activeSelf());
         Frames(1);  // the pool's recycling step
         GO again = VHPool::GetItem(c.name);
