@@ -9,26 +9,28 @@
 
 namespace {
 constexpr rt::Color Bytes(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr const char* kDestroyRoutine = "CoDestroyAfter";
 }  // namespace
 
 // ---- PooledEffect ------------------------------------------------------------------------------
 
 void PooledEffect::Destroy() {
-    StopCoroutine(kDestroyRoutine);
+    timer_.Kill();
     if (State == RECYCLE_STATE::OCCUPIED) VHPool::Abandon(gameObjectRef());
+}
+
+// The pool activates a free object as it hands it out; a parent shown again finds it occupied.
+void PooledEffect::OnEnable() {
+    if (State != RECYCLE_STATE::OCCUPIED) ++handout_;
 }
 
 void PooledEffect::DestroyAfter(float seconds) {
-    StopCoroutine(kDestroyRoutine);
-    // A routine cannot start on an inactive object; such an effect is not showing anything.
-    if (!isActiveAndEnabled()) return;
-    StartCoroutine(CoDestroyAfter(seconds), kDestroyRoutine);
-}
-
-rt::Task PooledEffect::CoDestroyAfter(float seconds) {
-    co_await rt::WaitSeconds{seconds};
-    if (State == RECYCLE_STATE::OCCUPIED) VHPool::Abandon(gameObjectRef());
+    timer_.Kill();
+    const uint32_t use = ++handout_;
+    auto self = rt::RefOf(this);
+    timer_ = rt::Tweens::DelayedCall(seconds, [self, use] {
+                 if (self && self->handout_ == use && self->State == RECYCLE_STATE::OCCUPIED)
+                     VHPool::Abandon(self->gameObjectRef());
+             }).SetLink(rt::Ref<rt::Component>(self));
 }
 
 // ---- MatchAnimationHandler ---------------------------------------------------------------------

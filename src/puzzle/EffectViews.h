@@ -6,9 +6,9 @@
 // it. A timed effect gives itself back to the pool after its LIFETIME; a companion stays until
 // its bubble view gives it back. The templates are registered by PuzzleEffects::Register().
 //
-// The timed return runs as a routine of the effect's own component, so giving an effect back
-// early (or the pool destroying it) also ends its timer: a stale timer can never hand back an
-// object that the pool has already given to someone else.
+// The timed return is a timed call that also fires while the effect's parent is hidden (a hidden
+// board shows no stale crack when it comes back); it does nothing once the effect has been given
+// back, even when the pool has handed the object out again since.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -19,7 +19,6 @@
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TrailRenderer.h"
-#include "runtime/time/Routine.h"
 #include "runtime/tween/Tween.h"
 
 class ShineRotate;
@@ -34,9 +33,11 @@ public:
 protected:
     // Gives the object back after `seconds` of scaled time; a later call replaces the wait.
     void DestroyAfter(float seconds);
+    void OnEnable() override;
 
 private:
-    rt::Task CoDestroyAfter(float seconds);
+    rt::Tween timer_;
+    uint32_t handout_ = 0;  // counts the pool's hand-outs (and starts) of this object
 };
 
 // The coloured pop of an ordinary bubble, or the rainbow pop of a bonus bubble.

@@ -85,6 +85,17 @@ TEST_F(EffectsTest, AnEffectGivenBackEarlyAndTakenAgainKeepsItsFullTimeTheSecond
     EXPECT_EQ(FramesUntilGivenBack(again, 200), 120);
 }
 
+TEST_F(EffectsTest, AnEffectUnderAHiddenBoardStillGoesBackOnTimeAndIsNotShownAgain) {
+    GO board = rt::GameObject::Create("board");
+    GO go = VHPool::GetItem(MagicPangHandler::POOL_NAME, board);
+    go->GetComponent<MagicPangHandler>()->Play();
+    Frames(30);
+    board->SetActive(false);
+    EXPECT_EQ(30 + FramesUntilGivenBack(go, 100), 60);
+    board->SetActive(true);
+    EXPECT_FALSE(go->activeInHierarchy());
+}
+
 TEST_F(EffectsTest, ThePopTakesItsBubblesColourAndAColourOutsideTheTableShowsNothing) {
     struct Case {
         int color;
