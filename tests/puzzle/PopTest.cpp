@@ -9,6 +9,9 @@
 
 #include "MatchFixture.h"
 #include "runtime/kernel/Resets.h"
+#include "scene/IHandlerBase.h"
+#include "scene/Scene.h"
+#include "scene/ScreenMember.h"
 
 namespace plk::test {
 namespace {
@@ -346,6 +349,54 @@ TEST_F(MatchTest, ShooterRestsAfterTheTurnUnlessThePlayScreenDoes) {
         EXPECT_EQ(ctrl->shooterState, c.after);
         EXPECT_EQ(!errors.empty(), c.logsNoReceiver);
     }
+}
+
+}  // namespace
+}  // namespace plk::test
+
+namespace plk::test {
+namespace {
+
+// The play screen's side of the message: it puts the shooter back to rest.
+class PlayScreenStub : public rt::Component, public IHandlerBase, public IGameScene {
+    RT_COMPONENT(PlayScreenStub, rt::Component, "Test.PlayScreenStub")
+public:
+    static void BindHandlers(rt::HandlerTable& h) {
+        IHandlerBase::Bind<PlayScreenStub>(h);
+        IGameScene::Bind<PlayScreenStub>(h);
+        h.Add("ShowTutorial", &PlayScreenStub::ShowTutorial);
+    }
+    void DoDataExchange() override {}
+    void OnEnterScene(const rt::Value&) override {}
+    void OnLeaveScene() override {}
+    void ShowTutorial(const rt::Value& step) {
+        steps.push_back(step.isInt32() ? step.asInt32() : -1);
+        if (ctrl) ctrl->shooterState = ShooterState::Stay;
+    }
+    std::vector<int32_t> steps;
+    rt::Ref<PuzzleCtrl> ctrl;
+};
+
+TEST_F(MatchTest, PlayScreenGetsShowTutorialAfterADrop) {
+    Scene::Reset();
+    auto scenes = rt::GameObject::Create(Scene::kGameSceneName);
+    rt::GameObject::Create(Scene::kPopupWndName);
+    rt::GameObject::Create(Scene::kUIOverlayName);
+    auto member = BuildMember<PlayScreenStub>(scenes, "PlayScene", 1);
+    ASSERT_TRUE(Scene::Init());
+    Scene::ChangeTo("PlayScene");
+    ASSERT_TRUE(Scene::CurrentScene() == member);
+    auto screen = member->GetComponent<PlayScreenStub>();
+    screen->ctrl = ctrl;
+    errors.clear();  // the scene change's own complaints (no wallet in this test)
+
+    Build({{0, 0, R}});
+    ctrl->shooterState = ShooterState::Move;
+    ctrl->ChangeShooterStateAfterMatch({views[0]});
+    EXPECT_EQ(screen->steps, (std::vector<int32_t>{1}));
+    EXPECT_EQ(ctrl->shooterState, ShooterState::Stay);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    Scene::Reset();
 }
 
 }  // namespace
