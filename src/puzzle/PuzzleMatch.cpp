@@ -14,11 +14,17 @@ using View = PuzzleCtrl::View;
 using Views = PuzzleCtrl::Views;
 using Steps = PuzzleCtrl::Steps;
 
-bool Holds(const Views& list, const BubbleHandler* b) {
-    for (const View& v : list)
-        if (v.get() == b) return true;
+// Same view: compared by ownership, which takes no lock per comparison.
+bool Same(const View& a, const View& b) { return !a.weak().owner_before(b.weak()) && !b.weak().owner_before(a.weak()); }
+
+template <class It>
+bool Holds(It first, It last, const View& v) {
+    for (; first != last; ++first)
+        if (Same(*first, v)) return true;
     return false;
 }
+
+bool Holds(const Views& list, const View& v) { return Holds(list.begin(), list.end(), v); }
 
 bool IsTwoColoredNormal(const BubbleHandler& b) {
     return b.t() == ToInt(BubbleType::Normal) && BubbleColors::IsTwoColored(b.c());
@@ -78,7 +84,7 @@ void PuzzleCtrl::Match(ReturnTime returnTime) {
     ScoreInfo& info = *scoreInfo;
     for (const Views& step : area)
         for (const View& v : step) {
-            if (!v || Holds(info.matchBubbles, v.get())) continue;
+            if (!v || Holds(info.matchBubbles, v)) continue;
             info.matchBubbles.push_back(v);
             info.popScore += v->matchScore;
             info.popComboPositions.push_back(v->transform().position());
@@ -92,7 +98,7 @@ void PuzzleCtrl::Match(ReturnTime returnTime) {
             if (n->kind() == BubbleType::Magic) n->effectTime = -0.1f;
             n->hitBubble = shot;
             queue.push_back(n);
-            if (!Holds(info.matchBubbles, n.get())) info.matchBubbles.push_back(n);
+            if (!Holds(info.matchBubbles, n)) info.matchBubbles.push_back(n);
         }
         if (!grouped && shot->state == BubbleState::Stay) {
             if (IsSpikeBubble(n->t())) {
@@ -169,7 +175,7 @@ PuzzleCtrl::Steps PuzzleCtrl::GetMatchArea(const View& bubble, int32_t matchColo
         const View v = grid->Get(p);
         if (!v || !IsDestroyType(v->t())) return;
         v->state = taken;
-        if (!keepQueuedTime || !Holds(nextMatchBubbles, v.get())) v->effectTime = offsetTime;
+        if (!keepQueuedTime || !Holds(nextMatchBubbles, v)) v->effectTime = offsetTime;
         steps[0].push_back(v);
     };
 
@@ -265,9 +271,9 @@ PuzzleCtrl::Steps PuzzleCtrl::GetColorTypeStepMatchBubbles(bool isMatch, const V
         Views thisColor;
         for (size_t j = 0; j < steps.size(); ++j) {
             for (const View& v : steps[j]) {
-                if (Holds(thisColor, v.get())) continue;
+                if (Holds(thisColor, v)) continue;
                 thisColor.push_back(v);
-                if (!Holds(taken, v.get())) {
+                if (!Holds(taken, v)) {
                     taken.push_back(v);
                     AddToStep(result, j, v);
                     v->effectTime = matchAniTime * static_cast<float>(j) + offsetTime;

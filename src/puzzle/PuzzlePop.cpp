@@ -1,6 +1,7 @@
 #include "puzzle/PuzzleCtrl.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "audio/VHSoundHelper.h"
@@ -21,14 +22,20 @@ namespace {
 using View = PuzzleCtrl::View;
 using Views = PuzzleCtrl::Views;
 
-bool Holds(const Views& list, const BubbleHandler* b) {
-    for (const View& v : list)
-        if (v.get() == b) return true;
+// Same view: compared by ownership, which takes no lock per comparison.
+bool Same(const View& a, const View& b) { return !a.weak().owner_before(b.weak()) && !b.weak().owner_before(a.weak()); }
+
+template <class It>
+bool Holds(It first, It last, const View& v) {
+    for (; first != last; ++first)
+        if (Same(*first, v)) return true;
     return false;
 }
 
-void Erase(Views& list, const BubbleHandler* b) {
-    list.erase(std::remove_if(list.begin(), list.end(), [b](const View& v) { return v.get() == b; }), list.end());
+bool Holds(const Views& list, const View& v) { return Holds(list.begin(), list.end(), v); }
+
+void Erase(Views& list, const View& b) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&b](const View& v) { return Same(v, b); }), list.end());
 }
 
 bool IsTwoColoredNormal(const BubbleHandler& b) {
@@ -72,10 +79,11 @@ rt::Task PuzzleCtrl::CoMatch(Views nextMatchBubbles, int32_t soundIndex, float /
     ScoreInfo& info = *scoreInfo;
     BubbleGrid* board = grid.get();
 
-    while (!queue.empty()) {
-        const View b = queue.front();
-        queue.erase(queue.begin());
-        if (!b || Holds(handled, b.get())) continue;
+    // The queue's front is queue[head]; what lies before it has been taken.
+    size_t head = 0;
+    while (head < queue.size()) {
+        const View b = queue[head++];
+        if (!b || Holds(handled, b)) continue;
         handled.push_back(b);
         BubbleHandler& bubble = *b;
         const BubbleType kind = bubble.kind();
@@ -94,14 +102,16 @@ rt::Task PuzzleCtrl::CoMatch(Views nextMatchBubbles, int32_t soundIndex, float /
             RaiseQuestPoint(bubble, -1);
             if (kind != BubbleType::Beam) EmptyCellOf(board, bubble);
             StartCoroutine(bubble.CoAnimationSpecialMatch(bubble.effectTime, bubble.cell(), true, ScoreReport(ReportEnd::Release)));
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
             const float areaTime = bubble.effectTime + (kind == BubbleType::Magic ? 0.1f : 0.0f);
             const Steps area = GetMatchArea(b, -1, areaTime, true, queue);
             for (const Views& step : area)
                 for (const View& x : step) {
-                    if (!x || x.get() == b.get() || Holds(queue, x.get()) || Holds(handled, x.get())) continue;
+                    if (!x || Same(x, b) || Holds(queue, x) || Holds(handled, x)) continue;
                     x->hitBubble = b;
                     queue.push_back(x);
-                    if (!Holds(info.matchBubbles, x.get())) {
+                    if (!Holds(info.matchBubbles, x)) {
                         info.matchBubbles.push_back(x);
                         info.popScore += x->matchScore;
                         info.popComboPositions.push_back(x->transform().position());
@@ -115,16 +125,16 @@ rt::Task PuzzleCtrl::CoMatch(Views nextMatchBubbles, int32_t soundIndex, float /
         if (kind == BubbleType::Plus) remainCount += 2;
 
         if (!IsDestroyType(bubble.t())) {
-            Erase(info.matchBubbles, b.get());
-            Erase(handled, b.get());
+            Erase(info.matchBubbles, b);
+            Erase(handled, b);
             continue;
         }
 
         switch (kind) {
             case BubbleType::Ice:
-                Erase(info.matchBubbles, b.get());
+                Erase(info.matchBubbles, b);
                 if (bubble.state == BubbleState::Stay || bubble.state == BubbleState::Match) {
-                    Erase(handled, b.get());
+                    Erase(handled, b);
                     SetIceBubble(b);
                     continue;
                 }
@@ -143,7 +153,7 @@ rt::Task PuzzleCtrl::CoMatch(Views nextMatchBubbles, int32_t soundIndex, float /
                     EmptyCellOf(board, bubble);
                 } else {
                     bubble.data->c -= 1;
-                    Erase(info.matchBubbles, b.get());
+                    Erase(info.matchBubbles, b);
                     AddScore(bubble.matchScore);
                     ShowWoodScore(bubble);
                     bubble.SetData(bubble.data, BubbleState::Wood);
