@@ -406,6 +406,16 @@ public:
     Views GetSpecialBubbles() const;
     void SetCloudState();
 
+private:
+    // Counts the bubble for the weekend quest and raises onQuestPoint when it counted; true then.
+    bool RaiseQuestPoint(const BubbleHandler& bubble, int32_t color);
+    // A colour of the level's list; all six, with a warning, when the list is empty.
+    int32_t DrawLevelColor(const char* what);
+    // The points of a wood hit shown over it ("BubbleScore" from the pool, when there is one).
+    void ShowWoodScore(const BubbleHandler& wood);
+
+public:
+
     // --- dropping and charging (PuzzleDrop.cpp) --------------------------------------------
     Views GetUnlinkBubbles();
     void Drop(const Views& dropBubbles);
