@@ -17,6 +17,7 @@
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TrailRenderer.h"
 #include "runtime/tween/Sequence.h"
+#include "runtime/store/Resources.h"
 #include "runtime/tween/Tween.h"
 #include "util/Coordinate.h"
 #include "util/SpriteNames.h"
@@ -104,7 +105,8 @@ void BubbleHandler::Awake() {
 void BubbleHandler::LoadPictures() {
     if (loaded_) return;
     loaded_ = true;
-    ball_ = rt::SpriteCollection::Load(SN::BALL);  // none without the art: the layers stay empty
+    // Without resource folders (the rules' tests) the layers stay empty and nothing is logged.
+    if (!rt::Resources::Roots().empty()) ball_ = rt::SpriteCollection::Load(SN::BALL);
     std::copy(SN::BUBBLE_SPECIAL.begin(), SN::BUBBLE_SPECIAL.end(), specialBubbleSprites.begin());
     std::copy(SN::BUBBLE.begin(), SN::BUBBLE.end(), bubbleSprites.begin());
     std::copy(SN::BUBBLE_HALF.begin(), SN::BUBBLE_HALF.end(), bubbleDuoSprites.begin());

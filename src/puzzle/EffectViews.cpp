@@ -1,5 +1,7 @@
 #include "puzzle/EffectViews.h"
 
+#include "runtime/store/Resources.h"
+
 #include <string>
 
 #include "pool/VHPool.h"
@@ -85,19 +87,35 @@ void DropAnimationHandler::StartAnimation() {
 
 // ---- BlackholeHandler --------------------------------------------------------------------------
 
-void BlackholeHandler::Apply(std::string_view picture, bool isActive) {
+void BlackholeHandler::Apply(std::string_view picture, bool active) {
+    const bool isActive = active;
+    this->isActive = active;
     fade_.Kill();
     if (sprite && !picture.empty()) {
         const size_t slash = picture.find('/');
         if (slash == std::string_view::npos) {
             if (sprite->collection()) sprite->SetSprite(picture);
-        } else if (auto c = rt::SpriteCollection::Load(picture.substr(0, slash))) {
+        } else if (auto c = rt::Resources::Roots().empty() ? nullptr : rt::SpriteCollection::Load(picture.substr(0, slash))) {
             sprite->SetSprite(c, picture.substr(slash + 1));
         }
     }
     if (effect) effect->SetActive(isActive);
     if (rotate) rotate->SetEnabled(isActive);
 }
+
+namespace {
+std::string_view SpriteArg(const rt::Value& arg) {
+    const rt::Value& v = arg["sprite"];
+    return v.isString() ? std::string_view(v.asString()) : std::string_view{};
+}
+bool ActiveArg(const rt::Value& arg) {
+    const rt::Value& v = arg["isActive"];
+    return v.isBool() && v.asBool();
+}
+}  // namespace
+
+void BlackholeHandler::OnSetSprite(const rt::Value& arg) { SetSprite(SpriteArg(arg), ActiveArg(arg)); }
+void BlackholeHandler::OnSetEffect(const rt::Value& arg) { SetEffect(SpriteArg(arg), ActiveArg(arg)); }
 
 void BlackholeHandler::SetSprite(std::string_view picture, bool isActive) {
     Apply(picture, isActive);

@@ -15,7 +15,9 @@
 
 #include "pool/VHRecycler.h"
 #include "runtime/kernel/Math.h"
+#include "runtime/kernel/ClassInfo.h"
 #include "runtime/kernel/Object.h"
+#include "runtime/kernel/Value.h"
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TrailRenderer.h"
@@ -27,6 +29,17 @@ class ShineRotate;
 class PooledEffect : public VHRecycler {
     RT_COMPONENT(PooledEffect, VHRecycler, "PooledEffect")
 public:
+    // The bubble view starts effects by message, whatever the effect's class: "Play",
+    // "StartAnimation" (with a colour 0 to 5, or nothing) and "StartRainbowAnimation".
+    static void BindHandlers(rt::HandlerTable& h) {
+        h.Add("Play", &PooledEffect::OnPlay);
+        h.Add("StartAnimation", &PooledEffect::OnStartAnimation);
+        h.Add("StartRainbowAnimation", &PooledEffect::OnStartRainbowAnimation);
+    }
+    virtual void OnPlay() {}
+    virtual void OnStartAnimation(const rt::Value&) {}
+    virtual void OnStartRainbowAnimation() {}
+
     // Gives the object back to the pool now (once; nothing when it is not handed out).
     void Destroy();
 
@@ -62,6 +75,10 @@ public:
     // effect still goes back to the pool after its time.
     void StartAnimation(int32_t color);
     void StartRainbowAnimation();
+    void OnStartAnimation(const rt::Value& color) override {
+        StartAnimation(color.isNumber() ? static_cast<int32_t>(color.toNumber()) : 0);
+    }
+    void OnStartRainbowAnimation() override { StartRainbowAnimation(); }
 
     // The pop's colour, or none for a colour outside the table.
     const rt::Color* MatchColor(int32_t color) const;
@@ -76,6 +93,7 @@ class PlayedEffect : public PooledEffect {
 public:
     static constexpr float LIFETIME = MILLIS / 1000.0f;
     void Play() { DestroyAfter(LIFETIME); }
+    void OnPlay() override { Play(); }
 };
 
 class WoodCrashHandler : public PooledEffect {
@@ -87,6 +105,7 @@ public:
     // `isDeath` does not change the picture: a wood bubble cracks the same way whether or not
     // it breaks.
     void Play(bool isDeath = false);
+    void OnPlay() override { Play(); }
 };
 
 class IronCrashHandler : public PlayedEffect<1200> {
@@ -137,6 +156,7 @@ class AnimatedEffect : public PooledEffect {
 public:
     static constexpr float LIFETIME = MILLIS / 1000.0f;
     void StartAnimation() { DestroyAfter(LIFETIME); }
+    void OnStartAnimation(const rt::Value&) override { StartAnimation(); }
 };
 
 class PaintChangeHandler : public AnimatedEffect<2000> {
@@ -158,6 +178,7 @@ public:
     rt::Ref<rt::GameObject> drop;
     // Restarts the `drop` child (off and on again) and times the return.
     void StartAnimation();
+    void OnStartAnimation(const rt::Value&) override { StartAnimation(); }
 };
 
 // The spike picture of a spike or switch-spike bubble, with its glow and spin while active.
@@ -168,10 +189,19 @@ public:
     static constexpr const char* POOL_NAME = "BlackHole";
     static constexpr float DIMMED_ALPHA = 120.0f / 255.0f;
     static constexpr float FADE_TIME = 0.3f;
+    // The bubble view's messages "SetSprite" and "SetEffect" carry
+    // {"sprite": "<collection>/<name>", "isActive": bool}.
+    static void BindHandlers(rt::HandlerTable& h) {
+        h.Add("SetSprite", &BlackholeHandler::OnSetSprite);
+        h.Add("SetEffect", &BlackholeHandler::OnSetEffect);
+    }
+    void OnSetSprite(const rt::Value& arg);
+    void OnSetEffect(const rt::Value& arg);
 
     rt::Ref<rt::SpriteRenderer> sprite;
     rt::Ref<ShineRotate> rotate;
     rt::Ref<rt::GameObject> effect;
+    bool isActive = false;  // the spike is armed
 
     // At once: opaque and spinning with the glow when active, dimmed and still when not.
     void SetSprite(std::string_view picture, bool isActive);

@@ -1,8 +1,8 @@
 #include "puzzle/PuzzleArea.h"
 
 #include "pool/VHPool.h"
-#include "puzzle/BubbleCompanions.h"
 #include "puzzle/BubbleHandler.h"
+#include "puzzle/PuzzleEffects.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/ParticleSystem.h"
@@ -55,7 +55,7 @@ void Register() {
     // its settings before the other areas have registered their templates.
     const std::string key = VHPool::Lower(BubbleHandler::POOL_NAME);
     if (!rt::Templates::Has(key)) rt::Templates::Register(key, BuildBubble);
-    BubbleCompanions::Register();
+    PuzzleEffects::Register();
 }
 
 }  // namespace PuzzleArea

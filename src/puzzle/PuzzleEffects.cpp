@@ -1,5 +1,7 @@
 #include "puzzle/PuzzleEffects.h"
 
+#include "runtime/render/Animator.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +30,10 @@ constexpr rt::Color kWhite = rt::Color::White();
 // Bubble pictures are drawn for a view scale of 1.8 (one board cell).
 constexpr float kBallScale = 1.8f;
 
-// The atlas, or none without it (asked first so that a run without resources logs nothing).
+// The atlas, or none without it. A run with no resource folders at all (the rules' tests)
+// draws nothing and logs nothing; with resources, a missing atlas is an error worth a line.
 std::shared_ptr<rt::SpriteCollection> Atlas(std::string_view name) {
-    if (!rt::Resources::Exists("sprites/" + std::string(name) + ".json")) return nullptr;
+    if (rt::Resources::Roots().empty()) return nullptr;
     return rt::SpriteCollection::Load(name);
 }
 
@@ -172,6 +175,10 @@ void RegisterCompanions() {
     });
     Add<VHRecycler>(EffectNames::BUBBLE_BEAM, [](const GO& go, VHRecycler&) {
         Picture(Child(go, "beam"), names::EFFECTS, "fx_beam", {1, 1, 1, 0.9f});
+        // The beam bubble's animator: resting, and the shot's flash.
+        auto animator = go->AddComponent<rt::Animator>();
+        animator->AddState("idle", 1.0f, true);
+        animator->AddState("play", 0.5f, false);
     });
 }
 

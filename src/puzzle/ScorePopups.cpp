@@ -99,7 +99,8 @@ void BubbleComboScoreHandler::DoDataExchange() {
 
 void PlusMinusHandler::SetData(BubbleType type) {
     shown = std::string(plk::SpriteNames::PLUS_MINUS[type == BubbleType::Minus ? 1 : 0]);
-    if (sprite) sprite->SetSprite(shown);
+    // No collection without resources (the rules' tests): nothing to show, nothing to log.
+    if (sprite && sprite->collection()) sprite->SetSprite(shown);
     DoDataExchange();
 }
 

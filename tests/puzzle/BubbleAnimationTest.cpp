@@ -7,7 +7,7 @@
 #include <set>
 
 #include "BubbleViewFixture.h"
-#include "puzzle/BubbleCompanions.h"
+#include "puzzle/EffectViews.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/tween/Tween.h"
@@ -313,7 +313,7 @@ TEST_F(BubbleViewTest, ChangesOfGhostAndMorphComeAtOnceASpikesAfterItsWait) {
     EXPECT_FLOAT_EQ(ghost->sprite->color().a, 1);
     Frames(2);
     EXPECT_EQ(spike->kind(), BT::SpikeEnable);
-    auto hole = spike->blackhole->GetComponent<SpikeHoleView>();
+    auto hole = spike->blackhole->GetComponent<BlackholeHandler>();
     EXPECT_TRUE(hole->isActive);
     Frames(20);  // the 0.3 s fades and the morph's shrink have ended
     EXPECT_NEAR(ghost->sprite->color().a, 120.f / 255.f, 1e-4f);

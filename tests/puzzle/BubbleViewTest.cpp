@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BubbleViewFixture.h"
-#include "puzzle/BubbleCompanions.h"
+#include "puzzle/EffectViews.h"
 #include "runtime/render/Animator.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/DrawList.h"
@@ -99,7 +99,7 @@ TEST_F(BubbleViewTest, SpikesShowTheirPictureThroughTheHoleChild) {
         ASSERT_TRUE(view->blackhole);
         EXPECT_TRUE(view->blackhole == view->etc);
         EXPECT_FLOAT_EQ(view->blackhole->transform().localPosition().z, 0.1f);
-        auto hole = view->blackhole->GetComponent<SpikeHoleView>();
+        auto hole = view->blackhole->GetComponent<BlackholeHandler>();
         ASSERT_TRUE(hole);
         EXPECT_EQ(hole->isActive, k.active);
         auto picture = view->blackhole->FindChild("sprite")->GetComponent<rt::SpriteRenderer>();

@@ -188,6 +188,8 @@ TEST_F(ScoreTest, EveryCheerWordIsDrawn) {
 }
 
 TEST_F(ScoreTest, WithoutTheComboTextTemplateTheBonusStillCounts) {
+    rt::Templates::Clear();
+    VHPool::Reset();
     rt::LogCapture log;
     ScoreInfo& info = *ctrl->scoreInfo;
     info.popScore = 25;
