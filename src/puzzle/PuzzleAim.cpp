@@ -34,11 +34,17 @@ bool Counts(rt::Vec3 crossing, rt::Vec3 from) {
 
 // The crossing of the segment with the left wall, else the right one; none as the zero vector.
 rt::Vec3 WallCrossing(rt::Vec3 from, rt::Vec3 to, float minX, float maxX, float bottom) {
+    // Only the wall the step moves towards (see the shot path's march).
     const rt::Vec2 a{from.x, from.y}, b{to.x, to.y};
-    rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, bottom}, {minX, kWallTop});
-    if (Counts(c, from)) return c;
-    c = Coordinate::GetIntersectPoint(a, b, {maxX, bottom}, {maxX, kWallTop});
-    return Counts(c, from) ? c : rt::Vec3{};
+    if (to.x < from.x) {
+        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, bottom}, {minX, kWallTop});
+        if (Counts(c, from)) return c;
+    }
+    if (to.x > from.x) {
+        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {maxX, bottom}, {maxX, kWallTop});
+        if (Counts(c, from)) return c;
+    }
+    return {};
 }
 
 // Reused for every touch: a cast per frame of an aim allocates nothing once it has grown.

@@ -28,11 +28,18 @@ bool Counts(rt::Vec3 crossing, rt::Vec3 from) {
 }
 
 rt::Vec3 WallCrossing(rt::Vec3 from, rt::Vec3 to, float minX, float maxX) {
+    // Only the wall the step moves towards: a point that the last reflection left a hair
+    // outside its wall would otherwise cross that wall again and turn back.
     const rt::Vec2 a{from.x, from.y}, b{to.x, to.y};
-    rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, kWallBottom}, {minX, kWallTop});
-    if (Counts(c, from)) return c;
-    c = Coordinate::GetIntersectPoint(a, b, {maxX, kWallBottom}, {maxX, kWallTop});
-    return Counts(c, from) ? c : rt::Vec3{};
+    if (to.x < from.x) {
+        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, kWallBottom}, {minX, kWallTop});
+        if (Counts(c, from)) return c;
+    }
+    if (to.x > from.x) {
+        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {maxX, kWallBottom}, {maxX, kWallTop});
+        if (Counts(c, from)) return c;
+    }
+    return {};
 }
 
 bool Contains(const std::vector<int32_t>& list, int32_t v) { return std::find(list.begin(), list.end(), v) != list.end(); }
