@@ -208,6 +208,9 @@ const std::string& PuzzleCtrl::GuideSpriteName(const View& aimed) const {
 }
 
 void PuzzleCtrl::DirectionActive(bool isActive, const View& aimed) {
+    // A hidden guide forgets its aim: the next touch in the same direction shows it again and
+    // can fire, where it would otherwise count as "the aim has not changed" and show nothing.
+    if (!isActive) prevShooterDirection = {};
     if (rt::Ref<rt::GameObject> scene = Scene::CurrentScene()) scene->SendMessage(isActive ? "HideUI" : "ShowUI");
     const size_t shown = std::min(static_cast<size_t>(std::max(0, directionCount)), directions.size());
     const std::string& sprite = GuideSpriteName(aimed);

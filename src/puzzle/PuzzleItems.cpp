@@ -290,7 +290,6 @@ rt::Task PuzzleCtrl::CoCreateComboShooter(bool isBeam, bool isChangeBallState) {
         }
         if (!nextShooter) nextShooter = TakeShooterView(current, sizeX);
         if (nextShooter) {
-            nextShooter->gameObject().SetActive(true);
             nextShooter->SetData(shooter->data, BubbleState::Stay);
             moves.push_back(QueuePath(*nextShooter, current, next, {0.2f, 0.2f}));
             scaleTo(nextShooter, sizeX * nextScale);

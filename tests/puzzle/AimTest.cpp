@@ -252,6 +252,17 @@ TEST_F(TouchTest, ADragAimsShowsTheGuideAndTheReleaseFires) {
     EXPECT_TRUE(ctrl->hasDestination);
 }
 
+TEST_F(TouchTest, TheSameAimTwiceFiresTwice) {
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        ctrl->shooterState = ShooterState::Stay;
+        guideSeen = false;
+        Drag({1, -2, 0}, {1, -2, 0});  // pressed and released on one point
+        EXPECT_TRUE(guideSeen);
+        EXPECT_EQ(ctrl->shooterState, ShooterState::Move);
+    }
+}
+
 TEST_F(TouchTest, ReleasesThatFireNothing) {
     struct Case {
         const char* name;
