@@ -60,6 +60,7 @@ void PuzzleCtrl::SetDestPosition(const View& shot) {
     const float step = sizeY * 0.5f;
     const rt::Vec3 boardPos = grid->transform().position();
     const float limitY = boardPos.y - sizeY * 0.5f;
+    const rt::Mat4 toBoard = grid->transform().worldToLocalMatrix();
     rt::Vec3 cur = shot->transform().position();
     rt::Vec3 dir = shooterDirection;
     // An aim that does not rise never reaches the board: no path rather than an endless march.
@@ -79,7 +80,7 @@ void PuzzleCtrl::SetDestPosition(const View& shot) {
         }
         if (hit || grid->IsCollidingBubble(cur, point) || reflectCount > MAX_REFLECTIONS) break;
         movePaths.push_back(point);
-        Point cell = Coordinate::WorldToPuzzle(grid->transform().InverseTransformPoint(point));
+        Point cell = Coordinate::WorldToPuzzle(toBoard.MultiplyPoint(point));
         const int32_t lastX = Coordinate::IsOddRow(cell.y) ? Coordinate::width - 2 : Coordinate::width - 1;
         cell.x = std::clamp(cell.x, 0, lastX);
         pathCells.push_back(cell);
