@@ -328,6 +328,9 @@ public:
     bool hasDestination = false;
     // The cell of each point of movePaths (kept so that a path computation allocates nothing).
     std::vector<Point> pathCells;
+    // The kind of the last shot, taken when it starts: its view may have popped and gone back to
+    // the pool (and out again) by the time the turn's end asks what was shot.
+    int32_t moveShooterType = -1;
 
     // --- shooter queue (PuzzleShooter.cpp) --------------------------------------------------
     void GenerateShooter(bool startGame, bool isChangeBallState);

@@ -216,7 +216,7 @@ bool PuzzleCtrl::UseItem() {
 
 void PuzzleCtrl::CheckBooster(const Views&) {
     ScoreInfo& score = *scoreInfo;
-    const bool plainShot = moveShooter && moveShooter->kind() == BubbleType::Normal;
+    const bool plainShot = moveShooterType == ToInt(BubbleType::Normal);
     if (score.popScore <= 0) {
         if (!hasBeamBubble) {
             score.boosterPopCombo = -1;

@@ -122,6 +122,7 @@ void PuzzleCtrl::Shoot() {
         shooterState = ShooterState::Stay;
         return;
     }
+    moveShooterType = moveShooter->t();
     shooterState = ShooterState::None;
     StartCoroutine(CoShoot(static_cast<float>(movePaths.size()) / 60.0f), "CoShoot");
 }

@@ -181,8 +181,6 @@ TEST_F(ItemsTest, SevenPoppingPlainShotsInARowChargeTheBeam) {
     ctrl->isUnlockBeam = true;
     int beams = 0;
     ctrl->onBoosterBeam.Add([&] { ++beams; });
-    const auto plain = ctrl->shooter;
-    const auto item = QueueView({0, -10, -1}, 0, BT::Lightning);
     struct Turn {
         bool plainShot;
         int32_t popScore;
@@ -201,7 +199,7 @@ TEST_F(ItemsTest, SevenPoppingPlainShotsInARowChargeTheBeam) {
     int turnNo = 0;
     for (const Turn& t : turns) {
         SCOPED_TRACE(turnNo++);
-        ctrl->moveShooter = t.plainShot ? plain : item;
+        ctrl->moveShooterType = ToInt(t.plainShot ? BT::Normal : BT::Lightning);
         ctrl->scoreInfo->popScore = t.popScore;
         ctrl->CheckBooster({});
         EXPECT_EQ(ctrl->scoreInfo->boosterPopCombo, t.combo);
@@ -213,7 +211,7 @@ TEST_F(ItemsTest, SevenPoppingPlainShotsInARowChargeTheBeam) {
 TEST_F(ItemsTest, TheChargeNeedsTheBeamOfferedAndThePlayStateForItsEvent) {
     int beams = 0;
     ctrl->onBoosterBeam.Add([&] { ++beams; });
-    ctrl->moveShooter = ctrl->shooter;
+    ctrl->moveShooterType = ToInt(BT::Normal);
     ctrl->scoreInfo->popScore = 10;
     ctrl->isUnlockBeam = false;
     ctrl->CheckBooster({});

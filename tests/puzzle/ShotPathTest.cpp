@@ -143,6 +143,7 @@ TEST_F(ShotTest, PlainShotFliesAtConstantSpeedAndLands) {
     EXPECT_EQ(ctrl->shooterState, ShooterState::None);
     EXPECT_EQ(ctrl->commonShootCount, 1);
     EXPECT_EQ(ctrl->moveShooter, shot);
+    EXPECT_EQ(ctrl->moveShooterType, ToInt(BT::Normal));
     // 10 units at 35 per second: 0.286 s, 18 frames of 1/60 s.
     const int frames = FramesUntilPark();
     EXPECT_GE(frames, 17);
