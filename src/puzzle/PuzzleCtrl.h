@@ -314,6 +314,16 @@ public:
     void ShowGuideArea(const Point& point, const View& shooter);
     void SetAimDisable();
     void TutorialGuide(rt::Vec3 position);
+    // The dot sprite for the shooter's kind; the guide-line sprite for a kind or colour that the
+    // sprite lists do not cover.
+    const std::string& GuideSpriteName(const View& shooter) const;
+    // Whether the touch's ray hits the play area: its nearest hit, or with anyHit any hit.
+    bool IsTouchOnPlayArea(bool anyHit) const;
+    // The first guide dot is shown.
+    bool IsGuideShown() const;
+    // A release may start a shot: a move or an item is there to shoot, the turn loop is idle and
+    // the path found a free cell (a beam needs none).
+    bool CanShoot(const View& shot) const;
 
     // --- shot path, flight and landing (PuzzleShot.cpp) ------------------------------------
     void SetDestPosition(const View& shooter);
@@ -322,6 +332,16 @@ public:
     void Park();
     void BounceBubbles();
     void Bounce(const rt::Ref<rt::GameObject>& go, rt::Vec3 offset, int32_t count, float offsetFloat, float distance);
+    // Upper bound on the march's steps: an aim that hardly rises would otherwise march on and on.
+    static constexpr int32_t MAX_PATH_STEPS = 20000;
+    static constexpr int32_t MAX_REFLECTIONS = 20;
+    // The last path found a free cell to land in.
+    bool hasDestination = false;
+    // The cell of each point of movePaths (kept so that a path computation allocates nothing).
+    std::vector<Point> pathCells;
+    // The kind of the last shot, taken when it starts: its view may have popped and gone back to
+    // the pool (and out again) by the time the turn's end asks what was shot.
+    int32_t moveShooterType = -1;
 
     // --- shooter queue (PuzzleShooter.cpp) --------------------------------------------------
     void GenerateShooter(bool startGame, bool isChangeBallState);
@@ -362,6 +382,11 @@ public:
     void SetBeamShooter();
     rt::Task CoCreateComboShooter(bool isBeam, bool isChangeBallState);
     void InitComboScore();
+    // The item shot has landed: its view belongs to the board now, whose pop sequence gives it
+    // back, so the queue restore after the turn must not give it back a second time.
+    bool itemShotLanded = false;
+    // A queue view from the pool under the shooter board: named, scaled, static, no collider.
+    View TakeShooterView(rt::Vec3 position, float scale);
 
     // --- level end: clear bonus and fail (PuzzleLevelEnd.cpp) -------------------------------
     void ExecuteBonusTime();
