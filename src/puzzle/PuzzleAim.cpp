@@ -271,7 +271,6 @@ void PuzzleCtrl::ShowGuideArea(const Point& point, const View& aimed) {
     }
     for (size_t k = 0; k < cells.size(); ++k) {
         if (k == guideAreas.size()) {
-            GuideArea::RegisterTemplate();
             rt::Ref<rt::GameObject> marker = VHPool::GetItem(GuideArea::POOL_NAME, grid->gameObjectRef());
             if (!marker) break;
             guideAreas.push_back(marker);

@@ -2,6 +2,7 @@
 
 #include "pool/VHPool.h"
 #include "puzzle/BubbleHandler.h"
+#include "puzzle/GuideArea.h"
 #include "puzzle/PuzzleEffects.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
@@ -56,6 +57,7 @@ void Register() {
     const std::string key = VHPool::Lower(BubbleHandler::POOL_NAME);
     if (!rt::Templates::Has(key)) rt::Templates::Register(key, BuildBubble);
     PuzzleEffects::Register();
+    GuideArea::RegisterTemplate();
 }
 
 }  // namespace PuzzleArea

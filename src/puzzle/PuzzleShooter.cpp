@@ -19,11 +19,6 @@ constexpr float kSlotMoveTime = 0.3f;
 constexpr int32_t kHistory = 2;         // colorList
 constexpr int32_t kShooterHistory = 4;  // shooterColorList
 
-const std::vector<int32_t>& AllColors() {
-    static const std::vector<int32_t> all{0, 1, 2, 3, 4, 5};
-    return all;
-}
-
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -44,13 +39,11 @@ std::shared_ptr<Data::Bubble> PlainBubble(int32_t color) {
 }  // namespace
 
 int32_t PuzzleCtrl::DrawUniformColor(const std::vector<int32_t>& colors) {
-    const std::vector<int32_t>* from = &colors;
-    if (colors.empty()) {
-        // A level without colours on the board or in its data would index an empty list.
-        rt::Log::Warning("PuzzleCtrl : no colour to draw a shooter from; drawing from all six");
-        from = &AllColors();
-    }
-    const int32_t color = (*from)[static_cast<size_t>(random.Range(0, static_cast<int32_t>(from->size())))];
+    // A level without colours on the board or in its data would index an empty list: the
+    // shooter takes the first colour, and the broken level is reported.
+    int32_t color = 0;
+    if (colors.empty()) rt::Log::Error("PuzzleCtrl : no colour to draw a shooter from; using colour 0");
+    else color = colors[static_cast<size_t>(random.Range(0, static_cast<int32_t>(colors.size())))];
     Remember(colorList, color, kHistory);
     Remember(shooterColorList, color, kShooterHistory);
     return color;

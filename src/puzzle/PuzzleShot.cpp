@@ -141,7 +141,8 @@ rt::Task PuzzleCtrl::CoShoot(float time) {
             shot->data->x = -1;
             shot->data->y = -1;
         }
-        if (rt::Ref<rt::Animator> beam = shot->gameObject().GetComponentInChildren<rt::Animator>(true)) {
+        // The view hands its beam animator over: it plays on under the controller after the shot.
+        if (rt::Ref<rt::Animator> beam = shot->GetAnimator()) {
             const rt::Vec3 at = shot->transform().position();
             beam->gameObject().SetParent(gameObjectRef());
             beam->gameObject().SetActive(true);

@@ -35,6 +35,11 @@ protected:
         ctrl->grid = board;
         ctrl->random.Seed(11);
         ctrl->remainCount = 10;
+        // The queue refill at the end of a match draws from the level's colours once the board
+        // has none left.
+        level_ = std::make_shared<Data::Level>();
+        level_->boardCondition->color = {0, 1, 2, 3, 4, 5};
+        ctrl->currentLevel = level_.get();
         logSink_ = rt::Log::AddSink([this](const rt::LogLine& l) {
             if (l.level == rt::LogLevel::Warning) warnings.push_back(l.text);
             if (l.level == rt::LogLevel::Error) errors.push_back(l.text);
@@ -75,6 +80,7 @@ protected:
     std::vector<std::string> warnings, errors;
 
 private:
+    std::shared_ptr<Data::Level> level_;
     int logSink_ = 0;
 };
 

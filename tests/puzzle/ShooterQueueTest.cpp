@@ -222,15 +222,12 @@ TEST_F(ShooterQueueTest, QueuedPlainBubblesWhoseColourLeftTheBoardAreRecoloured)
     EXPECT_EQ(pc->fourthShooter->data, fourthRecord) << "a colour still on the board stays";
 }
 
-TEST_F(ShooterQueueTest, ADrawWithNoColourAnywhereWarnsAndUsesTheSixColours) {
+TEST_F(ShooterQueueTest, ADrawWithNoColourAnywhereLogsAnErrorAndUsesColourZero) {
     auto level = MakeLevel(Row(0, 0, ToInt(BubbleType::Wood)), 20, {});
     LoadAndStart(level);
     ASSERT_TRUE(pc->shooter && pc->nextShooter);
-    EXPECT_GE(CountLogs("no colour to draw a shooter from"), 2);
-    for (const auto& v : {pc->shooter, pc->nextShooter}) {
-        EXPECT_GE(v->c(), 0);
-        EXPECT_LE(v->c(), 5);
-    }
+    EXPECT_GE(CountLogs("no colour to draw a shooter from; using colour 0"), 2);
+    for (const auto& v : {pc->shooter, pc->nextShooter}) EXPECT_EQ(v->c(), 0);
 }
 
 TEST_F(ShooterQueueTest, TheQueueMovesUpThroughTheThirdAndFourthSlots) {

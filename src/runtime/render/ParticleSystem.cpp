@@ -84,13 +84,15 @@ float ParticleSystem::Emitted(float from, float to) const {
     for (const Burst& b : bursts_) {
         if (b.count <= 0 || b.time < 0 || b.time > duration_) continue;
         const float first = startDelay_ + b.time;
+        // Windows are half-open, [from, to): consecutive steps share no instant, and a burst at
+        // the very start is emitted on the first step instead of never.
         if (!loop_ || duration_ <= 0) {
-            if (first > from && first <= to) n += static_cast<float>(b.count);
+            if (first >= from && first < to) n += static_cast<float>(b.count);
             continue;
         }
-        // Cycles k with from < first + k * duration <= to.
-        const double kLo = std::floor((static_cast<double>(from) - first) / duration_) + 1;
-        const double kHi = std::floor((static_cast<double>(to) - first) / duration_);
+        // Cycles k with from <= first + k * duration < to.
+        const double kLo = std::ceil((static_cast<double>(from) - first) / duration_);
+        const double kHi = std::ceil((static_cast<double>(to) - first) / duration_) - 1;
         const double cycles = std::max(0.0, kHi - std::max(0.0, kLo) + 1);
         n += static_cast<float>(cycles * b.count);
     }
