@@ -2,7 +2,8 @@
 // 50 and 51, matching pops the band and the drop starts the fall of the 480-odd bubbles below
 // it. Against it, the same work on a plain std::vector<int> grid: a colour flood from the shot,
 // then the reachability flood from the top row and the list of what hangs from nothing.
-// Allocations per turn are counted; the board is rebuilt outside the timing.
+// Allocations per turn are counted; the board is rebuilt outside the timing. Argument 1 times
+// matching alone (with the drop list it computes), so the fall starts' share can be read off.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -65,7 +66,7 @@ void BM_MatchAndDrop(benchmark::State& state) {
         state.ResumeTiming();
         t.ctrl->InitComboScore();
         t.ctrl->Match([](float) {});
-        t.ctrl->Drop(t.ctrl->matchPump->dropBubbles);
+        if (state.range(0) == 0) t.ctrl->Drop(t.ctrl->matchPump->dropBubbles);
         state.PauseTiming();
         allocs += plk::bench::allocations.load() - before;
         dropped = t.ctrl->matchPump->dropBubbles.size();
@@ -147,6 +148,6 @@ void BM_BaselineTurnFloodFill(benchmark::State& state) {
 
 BENCHMARK(BM_BaselineTurnFloodFill);
 // A fixed count: each turn needs a fresh board, built outside the timing.
-BENCHMARK(BM_MatchAndDrop)->Iterations(60);
+BENCHMARK(BM_MatchAndDrop)->Iterations(60)->Arg(0)->Arg(1);
 
 }  // namespace

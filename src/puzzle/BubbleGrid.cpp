@@ -261,9 +261,16 @@ int32_t BubbleGrid::GetHighY() const {
 }
 
 int32_t BubbleGrid::GetHighY(const std::vector<View>& dropBubbles) const {
+    // The list is as long as the board's lower part after a big drop: a sorted copy of its
+    // pointers keeps the scan linear (a lookup per cell in the list itself was quadratic).
+    std::vector<const BubbleHandler*> leaving;
+    leaving.reserve(dropBubbles.size());
+    for (const View& v : dropBubbles)
+        if (const BubbleHandler* b = v.get()) leaving.push_back(b);
+    std::sort(leaving.begin(), leaving.end());
     int32_t high = 0;
-    ScanUsed(0, [&](const View& v, const BubbleHandler& b) {
-        if (!Holds(dropBubbles, v)) high = std::max(high, b.y());
+    ScanUsed(0, [&](const View&, const BubbleHandler& b) {
+        if (!std::binary_search(leaving.begin(), leaving.end(), &b)) high = std::max(high, b.y());
     });
     return high;
 }
