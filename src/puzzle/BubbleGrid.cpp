@@ -7,6 +7,7 @@
 #include "data/DataContainer.h"
 #include "pool/VHPool.h"
 #include "puzzle/PuzzleCtrl.h"
+#include "puzzle/ViewList.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
@@ -19,11 +20,7 @@ const std::vector<int32_t>& AllColors() {
     return all;
 }
 
-bool Holds(const std::vector<BubbleGrid::View>& list, const BubbleGrid::View& v) {
-    for (const auto& e : list)
-        if (e.get() == v.get()) return true;
-    return false;
-}
+using ViewList::Holds;
 
 void AddColor(std::vector<int32_t>& out, int32_t c) {
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);

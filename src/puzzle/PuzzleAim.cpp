@@ -25,27 +25,7 @@ constexpr float kMaxAim = 170.0f;
 // The guide's walls reach further down than the shot's: the dots start at the shooter whatever
 // the layout, while the shot path only needs the band above the shooter.
 constexpr float kGuideWallBottom = -100.0f;
-constexpr float kWallTop = 200.0f;
 
-// A crossing that is neither the segment's start nor the "no crossing" answer.
-bool Counts(rt::Vec3 crossing, rt::Vec3 from) {
-    return !(crossing.x == from.x && crossing.y == from.y) && !(crossing == rt::Vec3{});
-}
-
-// The crossing of the segment with the left wall, else the right one; none as the zero vector.
-rt::Vec3 WallCrossing(rt::Vec3 from, rt::Vec3 to, float minX, float maxX, float bottom) {
-    // Only the wall the step moves towards (see the shot path's march).
-    const rt::Vec2 a{from.x, from.y}, b{to.x, to.y};
-    if (to.x < from.x) {
-        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, bottom}, {minX, kWallTop});
-        if (Counts(c, from)) return c;
-    }
-    if (to.x > from.x) {
-        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {maxX, bottom}, {maxX, kWallTop});
-        if (Counts(c, from)) return c;
-    }
-    return {};
-}
 
 // Reused for every touch: a cast per frame of an aim allocates nothing once it has grown.
 std::vector<rt::RaycastHit>& HitBuffer() {

@@ -332,6 +332,9 @@ public:
     void Park();
     void BounceBubbles();
     void Bounce(const rt::Ref<rt::GameObject>& go, rt::Vec3 offset, int32_t count, float offsetFloat, float distance);
+    // Where a path step from `from` to `to` crosses the wall it moves towards (walls from
+    // `bottom` up); the zero vector for none. The guide and the shot share it.
+    static rt::Vec3 WallCrossing(rt::Vec3 from, rt::Vec3 to, float minX, float maxX, float bottom);
     // Upper bound on the march's steps: an aim that hardly rises would otherwise march on and on.
     static constexpr int32_t MAX_PATH_STEPS = 20000;
     static constexpr int32_t MAX_REFLECTIONS = 20;
@@ -374,6 +377,7 @@ public:
     void BallLightning(bool isActiveCancle);
     void BallRainbow(bool isActiveCancle);
     void BallBeam(bool isActiveCancle);
+    void BallItem(BubbleType kind, bool isActiveCancle);
     void CreateItemShooter(std::shared_ptr<Data::Bubble> initShooter, bool isActiveCancle);
     void ItemCancel();
     int32_t CurrentItemType() const;

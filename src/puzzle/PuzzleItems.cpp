@@ -61,33 +61,18 @@ std::shared_ptr<Data::Bubble> ItemRecord(BubbleType kind) {
 }
 }  // namespace
 
-void PuzzleCtrl::BallFire(bool isActiveCancle) {
+// The four item buttons: an item shot of the kind over the queue, only while the shooter waits.
+void PuzzleCtrl::BallItem(BubbleType kind, bool isActiveCancle) {
     if (shooterState != ShooterState::Stay) return;
     shooterState = ShooterState::None;
-    CreateItemShooter(ItemRecord(BubbleType::Fire), isActiveCancle);
+    CreateItemShooter(ItemRecord(kind), isActiveCancle);
     shooterState = ShooterState::Stay;
 }
 
-void PuzzleCtrl::BallLightning(bool isActiveCancle) {
-    if (shooterState != ShooterState::Stay) return;
-    shooterState = ShooterState::None;
-    CreateItemShooter(ItemRecord(BubbleType::Lightning), isActiveCancle);
-    shooterState = ShooterState::Stay;
-}
-
-void PuzzleCtrl::BallRainbow(bool isActiveCancle) {
-    if (shooterState != ShooterState::Stay) return;
-    shooterState = ShooterState::None;
-    CreateItemShooter(ItemRecord(BubbleType::Rainbow), isActiveCancle);
-    shooterState = ShooterState::Stay;
-}
-
-void PuzzleCtrl::BallBeam(bool isActiveCancle) {
-    if (shooterState != ShooterState::Stay) return;
-    shooterState = ShooterState::None;
-    CreateItemShooter(ItemRecord(BubbleType::Beam), isActiveCancle);
-    shooterState = ShooterState::Stay;
-}
+void PuzzleCtrl::BallFire(bool isActiveCancle) { BallItem(BubbleType::Fire, isActiveCancle); }
+void PuzzleCtrl::BallLightning(bool isActiveCancle) { BallItem(BubbleType::Lightning, isActiveCancle); }
+void PuzzleCtrl::BallRainbow(bool isActiveCancle) { BallItem(BubbleType::Rainbow, isActiveCancle); }
+void PuzzleCtrl::BallBeam(bool isActiveCancle) { BallItem(BubbleType::Beam, isActiveCancle); }
 
 void PuzzleCtrl::CreateItemShooter(std::shared_ptr<Data::Bubble> initShooter, bool isActiveCancle) {
     if (ballChangeState == BallChangeState::Change) return;

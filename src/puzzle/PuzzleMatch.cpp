@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "puzzle/ViewList.h"
 #include "runtime/kernel/Log.h"
 #include "util/Coordinate.h"
 
@@ -14,17 +15,8 @@ using View = PuzzleCtrl::View;
 using Views = PuzzleCtrl::Views;
 using Steps = PuzzleCtrl::Steps;
 
-// Same view: compared by ownership, which takes no lock per comparison.
-bool Same(const View& a, const View& b) { return !a.weak().owner_before(b.weak()) && !b.weak().owner_before(a.weak()); }
-
-template <class It>
-bool Holds(It first, It last, const View& v) {
-    for (; first != last; ++first)
-        if (Same(*first, v)) return true;
-    return false;
-}
-
-bool Holds(const Views& list, const View& v) { return Holds(list.begin(), list.end(), v); }
+using ViewList::Holds;
+using ViewList::Same;
 
 bool IsTwoColoredNormal(const BubbleHandler& b) {
     return b.t() == ToInt(BubbleType::Normal) && BubbleColors::IsTwoColored(b.c());

@@ -8,6 +8,7 @@
 #include "pool/VHPool.h"
 #include "puzzle/QuestHook.h"
 #include "puzzle/ScorePopups.h"
+#include "puzzle/ViewList.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Value.h"
 #include "runtime/tween/Tween.h"
@@ -22,21 +23,10 @@ namespace {
 using View = PuzzleCtrl::View;
 using Views = PuzzleCtrl::Views;
 
-// Same view: compared by ownership, which takes no lock per comparison.
-bool Same(const View& a, const View& b) { return !a.weak().owner_before(b.weak()) && !b.weak().owner_before(a.weak()); }
+using ViewList::Holds;
+using ViewList::Same;
 
-template <class It>
-bool Holds(It first, It last, const View& v) {
-    for (; first != last; ++first)
-        if (Same(*first, v)) return true;
-    return false;
-}
-
-bool Holds(const Views& list, const View& v) { return Holds(list.begin(), list.end(), v); }
-
-void Erase(Views& list, const View& b) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&b](const View& v) { return Same(v, b); }), list.end());
-}
+using ViewList::Erase;
 
 bool IsTwoColoredNormal(const BubbleHandler& b) {
     return b.t() == ToInt(BubbleType::Normal) && BubbleColors::IsTwoColored(b.c());

@@ -2,25 +2,16 @@
 
 #include <algorithm>
 #include <array>
+
 #include "pool/VHPool.h"
 #include "puzzle/BubbleProgress.h"
 #include "puzzle/ScorePopups.h"
 #include "runtime/render/TextMesh.h"
+#include "ui/TextMeshEx.h"
 
 // Score: the counter, the combos of consecutive turns and the reports of the pop routines.
 
-std::string PuzzleCtrl::FormatScore(int32_t score) {
-    if (score == 0) return "0";
-    const bool negative = score < 0;
-    std::string digits = std::to_string(negative ? -static_cast<int64_t>(score) : static_cast<int64_t>(score));
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
+std::string PuzzleCtrl::FormatScore(int32_t score) { return score == 0 ? "0" : TextMeshEx::FormatN0(score); }
 
 void PuzzleCtrl::RefreshScore() {
     if (scoreText) scoreText->SetText(FormatScore(scoreInfo->score));

@@ -23,30 +23,32 @@ constexpr float kWallTop = 200.0f;
 constexpr float kPlainSpeed = 35.0f;        // units per second
 constexpr float kPointInterval = 1.0f / 60;  // an item shot's time per path point
 
-bool Counts(rt::Vec3 crossing, rt::Vec3 from) {
-    return !(crossing.x == from.x && crossing.y == from.y) && !(crossing == rt::Vec3{});
-}
-
-rt::Vec3 WallCrossing(rt::Vec3 from, rt::Vec3 to, float minX, float maxX) {
-    // Only the wall the step moves towards: a point that the last reflection left a hair
-    // outside its wall would otherwise cross that wall again and turn back.
-    const rt::Vec2 a{from.x, from.y}, b{to.x, to.y};
-    if (to.x < from.x) {
-        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, kWallBottom}, {minX, kWallTop});
-        if (Counts(c, from)) return c;
-    }
-    if (to.x > from.x) {
-        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {maxX, kWallBottom}, {maxX, kWallTop});
-        if (Counts(c, from)) return c;
-    }
-    return {};
-}
 
 bool Contains(const std::vector<int32_t>& list, int32_t v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 int32_t LevelNumber(const Data::Level* level) { return level ? level->levelNumber : -1; }
 
 }  // namespace
+
+// A crossing that is neither the segment's start nor the "no crossing" answer.
+static bool CountsAsCrossing(rt::Vec3 crossing, rt::Vec3 from) {
+    return !(crossing.x == from.x && crossing.y == from.y) && !(crossing == rt::Vec3{});
+}
+
+rt::Vec3 PuzzleCtrl::WallCrossing(rt::Vec3 from, rt::Vec3 to, float minX, float maxX, float bottom) {
+    // Only the wall the step moves towards: a point that the last reflection left a hair
+    // outside its wall would otherwise cross that wall again and turn back.
+    const rt::Vec2 a{from.x, from.y}, b{to.x, to.y};
+    if (to.x < from.x) {
+        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {minX, bottom}, {minX, kWallTop});
+        if (CountsAsCrossing(c, from)) return c;
+    }
+    if (to.x > from.x) {
+        const rt::Vec3 c = Coordinate::GetIntersectPoint(a, b, {maxX, bottom}, {maxX, kWallTop});
+        if (CountsAsCrossing(c, from)) return c;
+    }
+    return {};
+}
 
 void PuzzleCtrl::SetDestPosition(const View& shot) {
     reflectCount = 0;
@@ -68,7 +70,7 @@ void PuzzleCtrl::SetDestPosition(const View& shot) {
 
     for (int32_t steps = 0; cur.y < limitY && steps < MAX_PATH_STEPS; ++steps) {
         const rt::Vec3 next = cur + dir * step;
-        const rt::Vec3 c = WallCrossing(cur, next, minX, maxX);
+        const rt::Vec3 c = WallCrossing(cur, next, minX, maxX, kWallBottom);
         bool hit = false;
         rt::Vec3 point = next;
         if (!(c == rt::Vec3{})) {
