@@ -33,7 +33,7 @@ void BubbleProgress::Init(const std::vector<int32_t>& _scores) {
         if (!mark || i >= scores.size()) continue;
         auto rect = rt::RectTransform::Of(mark->gameObject());
         float x = -bound / 2;
-        if (last != 0) x += bound * static_cast<float>(scores[i]) / last;
+        if (last > 0) x += bound * static_cast<float>(scores[i]) / last;
         rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
     }
 }
@@ -42,8 +42,9 @@ void BubbleProgress::SetProgress(ScoreInfo& scoreInfo) {
     if (scoreProgress) {
         const float last = LastScore();
         const float score = static_cast<float>(scoreInfo.score);
-        // Without a last star score any points fill the bar.
-        const float fill = last > 0 ? score / last : (score > 0 ? 1.0f : 0.0f);
+        // Without a positive last star score there is nothing to fill towards: the bar stays
+        // empty (dividing by it would give infinity or a negative fill).
+        const float fill = last > 0 ? score / last : 0.0f;
         scoreProgress->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
     }
     for (size_t i = 0; i < scores.size(); ++i) {

@@ -252,15 +252,20 @@ TEST_F(StarBarTest, AStarIndexWithoutAMarkOrEffectShowsNothing) {
     EXPECT_THAT(Stars(), ElementsAre("play_star1", "play_star2"));
 }
 
-TEST_F(StarBarTest, WithoutALastStarScoreAnyPointsFillTheBar) {
+TEST_F(StarBarTest, WithoutAPositiveLastStarScoreTheBarStaysEmpty) {
+    for (const std::vector<int32_t>& marks : {std::vector<int32_t>{0, 0, 0}, std::vector<int32_t>{100, 200, -5}}) {
+        bar->Init(marks);
+        ScoreInfo info;
+        bar->SetProgress(info);
+        EXPECT_FLOAT_EQ(bar->scoreProgress->fillAmount(), 0);
+        info.score = 10;
+        bar->SetProgress(info);
+        EXPECT_FLOAT_EQ(bar->scoreProgress->fillAmount(), 0);
+    }
     bar->Init({0, 0, 0});
     ScoreInfo info;
     bar->SetProgress(info);
-    EXPECT_FLOAT_EQ(bar->scoreProgress->fillAmount(), 0);
     EXPECT_EQ(info.star, 3);
-    info.score = 10;
-    bar->SetProgress(info);
-    EXPECT_FLOAT_EQ(bar->scoreProgress->fillAmount(), 1);
 }
 
 }  // namespace
