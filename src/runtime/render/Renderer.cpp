@@ -5,8 +5,10 @@
 namespace rt {
 namespace {
 std::vector<Renderer*>& Listed() {
-    static std::vector<Renderer*> list;
-    return list;
+    // Never destroyed: objects still alive when the process exits (the world is a static too)
+    // take themselves off this list from their destructors, after ordinary statics are gone.
+    static auto* list = new std::vector<Renderer*>();
+    return *list;
 }
 }  // namespace
 
