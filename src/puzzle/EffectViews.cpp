@@ -137,3 +137,9 @@ void BlackholeHandler::OnDisable() { fade_.Kill(); }
 void TailParticleHandler::Clear() {
     if (tr) tr->Clear();
 }
+
+void BeamFlash::LateUpdate() {
+    if (!beam) return;
+    const bool playing = animator && animator->currentState() == "play";
+    if (beam->activeSelf() != playing) beam->SetActive(playing);
+}

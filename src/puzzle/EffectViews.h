@@ -18,6 +18,7 @@
 #include "runtime/kernel/ClassInfo.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/kernel/Value.h"
+#include "runtime/render/Animator.h"
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TrailRenderer.h"
@@ -215,6 +216,18 @@ protected:
 private:
     void Apply(std::string_view picture, bool isActive);
     rt::Tween fade_;
+};
+
+// The beam bubble's flash: its long beam picture shows only while the animator plays the shot
+// ("play"), not while the bubble rests in the queue or on the board.
+class BeamFlash : public rt::Component {
+    RT_COMPONENT(BeamFlash, rt::Component, "BeamFlash")
+public:
+    rt::Ref<rt::Animator> animator;
+    rt::Ref<rt::GameObject> beam;
+
+protected:
+    void LateUpdate() override;
 };
 
 // The trail behind a flying shot or the charging sparkle.

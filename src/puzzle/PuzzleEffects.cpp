@@ -170,15 +170,20 @@ void RegisterCompanions() {
     });
     Add<VHRecycler>(EffectNames::MAGIC_IDLE, [](const GO& go, VHRecycler&) {
         GO ring = Child(go, "ring");
-        Picture(ring, names::EFFECTS, "fx_ring", Bytes(200, 90, 255, 200), 1.1f);
+        // About the bubble's own size: a larger ring reads as an effect area over its neighbours.
+        Picture(ring, names::EFFECTS, "fx_ring", Bytes(200, 90, 255, 200), 0.7f);
         ring->AddComponent<ShineRotate>()->zSpeed = 120;
     });
     Add<VHRecycler>(EffectNames::BUBBLE_BEAM, [](const GO& go, VHRecycler&) {
-        Picture(Child(go, "beam"), names::EFFECTS, "fx_beam", {1, 1, 1, 0.9f});
+        GO beam = Child(go, "beam", false);
+        Picture(beam, names::EFFECTS, "fx_beam", {1, 1, 1, 0.9f});
         // The beam bubble's animator: resting, and the shot's flash.
         auto animator = go->AddComponent<rt::Animator>();
         animator->AddState("idle", 1.0f, true);
         animator->AddState("play", 0.5f, false);
+        auto flash = go->AddComponent<BeamFlash>();
+        flash->animator = animator;
+        flash->beam = beam;
     });
 }
 
