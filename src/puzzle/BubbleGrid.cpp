@@ -396,6 +396,11 @@ std::vector<BubbleGrid::View> BubbleGrid::GetUnLinkBubble(int32_t parkingY) {
             }
         }
     }
+    // Counted first, so that the list is allocated once however much falls.
+    size_t falling = 0;
+    for (const BubbleHandler* b : cells)
+        if (b && b->state == BubbleState::Unlink) ++falling;
+    result.reserve(falling);
     for (int32_t y = 0; y < end; ++y) {
         for (int32_t x = 0; x < rows; ++x) {
             BubbleHandler* b = at(x, y);
