@@ -93,12 +93,26 @@ private:
 constexpr PUMP_STATE IDLE = PUMP_STATE::IDLE, MATCH = PUMP_STATE::MATCH, CLOUD = PUMP_STATE::CLOUD,
                      SPIKE = PUMP_STATE::SPIKE, END = PUMP_STATE::END;
 
-TEST_F(PlayLevelTest, TheFirstShippedLevelIsPlayedToItsEnd) {
-    auto level = ShippedLevel(0, 0);
+// Shipped levels of data set A: the first of a package (a player aiming for the largest group
+// clears it), and later ones with special bubbles, move bubbles and a board deep enough to scroll.
+struct Shipped {
+    size_t package, index;
+    bool mustClear;
+    int32_t moves = 0;  // above 0: the level is given only these moves (it then fails)
+};
+
+class ShippedLevelTest : public PlayLevelTest, public ::testing::WithParamInterface<Shipped> {};
+
+TEST_P(ShippedLevelTest, IsPlayedToItsEnd) {
+    const Shipped& param = GetParam();
+    auto level = ShippedLevel(param.package, param.index);
     ASSERT_TRUE(level);
-    ASSERT_EQ(level->key.value_or(""), "packages.A1.levels.0");
+    if (param.moves > 0) level->boardCondition->moveCount = param.moves;
     const int32_t moves = level->boardCondition->moveCount;
     ASSERT_GT(moves, 0);
+    bool moveBubbles = false;
+    for (const auto& b : *level->bubbles)
+        moveBubbles = moveBubbles || b->t == ToInt(BubbleType::Plus) || b->t == ToInt(BubbleType::Minus);
 
     const LevelPlayer::Result r = player.Play(level.get());
     ASSERT_TRUE(r.ended) << "after " << r.frames << " frames, " << r.turns << " turns";
@@ -107,15 +121,28 @@ TEST_F(PlayLevelTest, TheFirstShippedLevelIsPlayedToItsEnd) {
     EXPECT_EQ(r.refused, 0) << "every release at rest fires";
     EXPECT_EQ(ev.ready, 1);
     EXPECT_EQ(ev.clears + ev.fails, 1);
-    // A player aiming for the largest group clears the first level of a package.
-    EXPECT_EQ(ev.clears, 1);
+    if (param.mustClear) {
+        EXPECT_EQ(ev.clears, 1);
+    }
+    if (param.moves > 0) {
+        EXPECT_EQ(ev.fails, 1) << "too few moves to clear";
+        EXPECT_EQ(r.turns, param.moves);
+    }
     EXPECT_EQ(pc.State(), ev.clears ? GAMESTATE::FINAL : GAMESTATE::OVER);
 
-    // One report of the moves left per shot, counting down from the level's moves.
-    ASSERT_EQ(ev.remain.size(), static_cast<size_t>(r.turns));
-    for (size_t i = 0; i < ev.remain.size(); ++i) EXPECT_EQ(ev.remain[i], moves - static_cast<int32_t>(i) - 1) << i;
+    // One report of the moves left per shot, counting down from the level's moves (a move
+    // bubble adds reports of its own).
+    if (!moveBubbles) {
+        ASSERT_EQ(ev.remain.size(), static_cast<size_t>(r.turns));
+        for (size_t i = 0; i < ev.remain.size(); ++i) EXPECT_EQ(ev.remain[i], moves - static_cast<int32_t>(i) - 1) << i;
+    } else {
+        EXPECT_GE(ev.remain.size(), static_cast<size_t>(r.turns));
+    }
     EXPECT_EQ(ev.moveLeft, ev.remain);
     EXPECT_EQ(pc.MoveCount(), r.turns);
+    if (ev.fails) {
+        EXPECT_EQ(ev.remain.back(), 0) << "a fail comes only after the last move";
+    }
 
     EXPECT_GT(pc.scoreInfo->score, 0);
     if (ev.clears) {
@@ -130,6 +157,15 @@ TEST_F(PlayLevelTest, TheFirstShippedLevelIsPlayedToItsEnd) {
               pc.grid->GetRemainBubbles().size() + (pc.shooter ? 1 : 0) + (pc.nextShooter ? 1 : 0) +
                   (pc.thirdShooter ? 1 : 0) + (pc.fourthShooter ? 1 : 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(DataSetA, ShippedLevelTest,
+                         ::testing::Values(Shipped{0, 0, true}, Shipped{0, 18, false}, Shipped{2, 6, false},
+                                           Shipped{4, 0, false}, Shipped{4, 12, false}, Shipped{4, 18, false},
+                                           Shipped{4, 18, false, 3}),
+                         [](const ::testing::TestParamInfo<Shipped>& i) {
+                             return "A" + std::to_string(i.param.package + 1) + "_" + std::to_string(i.param.index) +
+                                    (i.param.moves > 0 ? "_" + std::to_string(i.param.moves) + "moves" : "");
+                         });
 
 // Row 0 of colour 2 with colour 1 at x = 4 to 6: the first shot (colour 1) joins them and pops
 // the four; "drops" adds a colour-2 bubble under them (it falls), "cloud" a cloud floating alone
