@@ -1,12 +1,15 @@
-// A whole shipped level played headless through the play layout: the scripted player's touches
-// each turn (its aim search included), the flights, pops, drops, the board scrolls and the clear
-// bonus, until the clear is reported. Reported as simulated seconds per wall second ("sim_x",
+// A whole shipped level played headless through the play layout: the scripted touches of each
+// turn, the flights, pops, drops, the board scrolls and the clear bonus, until the clear is
+// reported. The aims are those a first play chose, replayed (the world and its draws are seeded,
+// so every play is the same game: its frame count is checked), so the player's aim search is
+// left out; "BM_PlayLevel_WithAimSearch" plays with the search each turn. Reported as simulated seconds per wall second ("sim_x",
 // the speed-up over real time), with heap allocations per frame. Against it, the same number of
 // engine frames stepped on an empty world, in the same run: the frame loop's own cost.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/DataContainer.h"
 #include "data/DataSetLoader.h"
@@ -56,7 +59,7 @@ struct Play {
     bool cleared = false;
 };
 
-Play PlayOnce(Data::Level* level, benchmark::State* timing) {
+Play PlayOnce(Data::Level* level, benchmark::State* timing, std::vector<rt::Vec3>* aims) {
     if (timing) timing->PauseTiming();
     ResetWorld();
     PuzzleArea::Register();
@@ -64,6 +67,7 @@ Play PlayOnce(Data::Level* level, benchmark::State* timing) {
     player.Build();
     player.pc->random.Seed(5);
     player.pc->grid->random = Vornhale::MSRandom(9);
+    if (aims) player.script = *aims;
     const float t0 = rt::Time::unscaledTime();
     const long a0 = plk::bench::allocations.load(std::memory_order_relaxed);
     if (timing) timing->ResumeTiming();
@@ -74,6 +78,7 @@ Play PlayOnce(Data::Level* level, benchmark::State* timing) {
     p.simulated = rt::Time::unscaledTime() - t0;
     p.allocations = plk::bench::allocations.load(std::memory_order_relaxed) - a0;
     p.cleared = player.events.clears == 1;
+    if (aims) *aims = player.aims;
     Scene::Reset();
     if (timing) timing->ResumeTiming();
     return p;
@@ -81,18 +86,25 @@ Play PlayOnce(Data::Level* level, benchmark::State* timing) {
 
 int g_levelFrames = 0;  // frames of one play, for the baseline
 
-void BM_PlayLevel(benchmark::State& state) {
+void PlayLevel(benchmark::State& state, bool search) {
     std::shared_ptr<Data::Level> level = LoadLevel();
     if (!level) {
         state.SkipWithError("the shipped level could not be loaded");
         return;
     }
+    std::vector<rt::Vec3> aims;
+    const Play first = PlayOnce(level.get(), nullptr, &aims);
     double simulated = 0;
     long frames = 0, allocations = 0;
     for (auto _ : state) {
-        const Play p = PlayOnce(level.get(), &state);
+        std::vector<rt::Vec3> script = aims;
+        const Play p = PlayOnce(level.get(), &state, search ? nullptr : &script);
         if (p.frames == 0) {
             state.SkipWithError("the level did not end");
+            break;
+        }
+        if (p.frames != first.frames) {
+            state.SkipWithError("a replay played a different game");
             break;
         }
         g_levelFrames = p.frames;
@@ -109,7 +121,10 @@ void BM_PlayLevel(benchmark::State& state) {
     DataSetLoader::OnMergeLevels.Clear();
     rt::Engine::Reset();
 }
+void BM_PlayLevel(benchmark::State& state) { PlayLevel(state, false); }
+void BM_PlayLevel_WithAimSearch(benchmark::State& state) { PlayLevel(state, true); }
 BENCHMARK(BM_PlayLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayLevel_WithAimSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: the frames of one play stepped on an empty world.
 void BM_PlayLevelBaseline_EmptyWorldFrames(benchmark::State& state) {

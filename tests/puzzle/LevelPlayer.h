@@ -106,7 +106,10 @@ public:
     // the level is decided. False when the release started no shot.
     bool PlayTurn() {
         const int32_t movesBefore = pc->MoveCount();
-        Touch(ChooseAim());
+        const size_t turn = aims.size();
+        const rt::Vec3 aim = turn < script.size() ? script[turn] : ChooseAim();
+        aims.push_back(aim);
+        Touch(aim);
         for (int i = 0; i < 5; ++i) Step();  // press, move, release; the shot leaves
         if (pc->MoveCount() == movesBefore && pc->shooterState == ShooterState::Stay) {
             ++result.refused;
@@ -184,6 +187,9 @@ public:
     Result result;
     int frameLimit = 60 * 60 * 10;       // ten simulated minutes
     std::function<void()> afterFrame;   // called after every frame the player steps
+    // The aims of the turns so far; a replay gives a play's aims as its script, turns past the
+    // script's end choose their own.
+    std::vector<rt::Vec3> aims, script;
 
 private:
     // Bubbles of the colour connected to a shot landing in `cell`.
