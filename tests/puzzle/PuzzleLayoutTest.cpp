@@ -3,6 +3,8 @@
 // the flight bounce.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pool/VHPool.h"
 #include "puzzle/BubbleGrid.h"
 #include "puzzle/PuzzleArea.h"
@@ -102,6 +104,40 @@ TEST_F(PuzzleLayoutTest, TheShooterRestsAboveTheShotPathsWallBottom) {
     EXPECT_EQ(pc->shooter->transform().position(), pc->currentPosition->transform().position());
     EXPECT_EQ(pc->minX, -5.0f);
     EXPECT_EQ(pc->maxX, 5.0f);
+}
+
+// Shots that hardly rise meet the walls close above the shooter: the guide and the flight must
+// bounce at the same points there, which they do only above the flight's wall bottom (y = -10).
+TEST_F(PuzzleLayoutTest, TheGuideAndTheFlightBounceAtTheSameWallPoints) {
+    auto level = std::make_shared<Data::Level>();
+    level->bubbles.emplace();
+    for (int x = 0; x < 11; ++x) level->bubbles->push_back(std::make_shared<Data::Bubble>(Data::Bubble{x, 0, 0, 0}));
+    level->boardCondition->color = std::vector<int32_t>{0, 1};
+    level->boardCondition->moveCount = 5;
+    pc->LoadLevel(level.get(), false, false);
+    for (int i = 0; i < 600 && pc->IsStart; ++i) Frames(1);
+    Frames(40);
+    ASSERT_TRUE(pc->shooter);
+    for (float degrees : {10.0f, 14.0f, 25.0f, 155.0f, 166.0f, 170.0f}) {
+        SCOPED_TRACE(degrees);
+        const float r = degrees / 57.29578f;
+        pc->prevShooterDirection = {};
+        pc->shooterDirection = {std::cos(r), std::sin(r), 0};
+        pc->DirectionMove(pc->shooter);
+        ASSERT_GE(pc->bounceSound.size(), 2u);
+        std::vector<rt::Vec3> guideWalls;
+        for (int k = 0; k < pc->directionCount; ++k) {
+            const rt::Vec3 p = pc->directions[static_cast<size_t>(k)]->transform().position();
+            if (std::fabs(std::fabs(p.x) - 5.0f) < 1e-4f) guideWalls.push_back(p);
+        }
+        ASSERT_GE(guideWalls.size(), 2u);
+        for (size_t w = 0; w < 2; ++w) {
+            const rt::Vec3 wall = pc->movePaths[static_cast<size_t>(pc->bounceSound[w])];
+            EXPECT_NEAR(guideWalls[w].x, wall.x, 1e-4f) << w;
+            EXPECT_NEAR(guideWalls[w].y, wall.y, 1e-3f) << w;
+        }
+        pc->DirectionActive(false);
+    }
 }
 
 // A touch anywhere between the walls above the shooter, even over a bubble, reaches the play area.
