@@ -40,10 +40,12 @@ void ResetWorld() {
 }
 
 std::shared_ptr<Data::Level> LoadLevel() {
-    rt::Resources::SetRoots({std::string(PLK_BENCH_BINARY_DIR) + "/resources", std::string(PLK_BENCH_SOURCE_DIR) + "/resources"});
+    rt::Resources::SetRoots(
+        {std::string(PLK_BENCH_BINARY_DIR) + "/resources", std::string(PLK_BENCH_SOURCE_DIR) + "/resources"});
     DataSetLoader::OnMergeLevels.Clear();
-    DataSetLoader::OnMergeLevels.Add(
-        [](const std::shared_ptr<Data::Root>& s, const std::shared_ptr<Data::Root>& m) { DataSetLoader::MergeLevels(s, m); });
+    DataSetLoader::OnMergeLevels.Add([](const std::shared_ptr<Data::Root>& s, const std::shared_ptr<Data::Root>& m) {
+        DataSetLoader::MergeLevels(s, m);
+    });
     if (!DataSetLoader::LoadInternal("pavokA")) return nullptr;
     auto root = DataContainer::Data();
     if (!root || !root->packages || root->packages->size() <= kPackage) return nullptr;
@@ -115,7 +117,8 @@ void PlayLevel(benchmark::State& state, bool search) {
     }
     state.counters["sim_x"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["frames"] = g_levelFrames;
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     DataContainer::SetData(nullptr);
     DataContainer::SetPostfix("");
     DataSetLoader::OnMergeLevels.Clear();

@@ -98,7 +98,8 @@ rt::Ref<PuzzleCtrl> Build(const rt::Ref<rt::GameObject>& parent) {
     // Score and level caption above the board, the star bar between them.
     rt::Ref<rt::TextMesh> scoreText = Text("scoreText", hud, {-3.5f, kBoardTop + 3.2f, -2}, "0");
     rt::Ref<rt::TextMesh> levelText = Text("LevelText", hud, {3.5f, kBoardTop + 3.2f, -2}, "");
-    rt::Ref<BubbleProgress> starBar = Child("scoreProgress", hud, {0, kBoardTop + 2.0f, -2})->AddComponent<BubbleProgress>();
+    rt::Ref<BubbleProgress> starBar =
+        Child("scoreProgress", hud, {0, kBoardTop + 2.0f, -2})->AddComponent<BubbleProgress>();
     // Booster gauges at the bottom right, beside the queue.
     rt::Ref<ComboProgress> fireGauge = Gauge("fireComboProgress", hud, {3.0f, kBoardTop + shooterLocalY - 1.5f, -2});
     rt::Ref<ComboProgress> beamGauge = Gauge("beamComboProgress", hud, {4.5f, kBoardTop + shooterLocalY - 1.5f, -2});

@@ -63,10 +63,10 @@ public:
         int32_t clearScore = -1;                // the score the clear reported
     };
     struct Result {
-        int turns = 0;          // shots fired
-        int refused = 0;        // releases that started no shot
-        int frames = 0;         // engine frames stepped from the load to the end
-        bool ended = false;     // cleared or failed within the frame limit
+        int turns = 0;       // shots fired
+        int refused = 0;     // releases that started no shot
+        int frames = 0;      // engine frames stepped from the load to the end
+        bool ended = false;  // cleared or failed within the frame limit
     };
 
     // Builds the scene (the play screen showing, the layout under it) and the controller.
@@ -124,8 +124,10 @@ public:
     Result Play(Data::Level* level) {
         Start(level);
         while (!Over() && result.frames < frameLimit && result.refused <= 50) {
-            if (AtRest()) PlayTurn();
-            else Step();
+            if (AtRest())
+                PlayTurn();
+            else
+                Step();
         }
         // The clear bonus and the fail run on after the decision.
         while (!Over() && result.frames < frameLimit) Step();
@@ -185,8 +187,8 @@ public:
     rt::Ref<PlayScreenStandIn> screen;
     Events events;
     Result result;
-    int frameLimit = 60 * 60 * 10;       // ten simulated minutes
-    std::function<void()> afterFrame;   // called after every frame the player steps
+    int frameLimit = 60 * 60 * 10;     // ten simulated minutes
+    std::function<void()> afterFrame;  // called after every frame the player steps
     // The aims of the turns so far; a replay gives a play's aims as its script, turns past the
     // script's end choose their own.
     std::vector<rt::Vec3> aims, script;

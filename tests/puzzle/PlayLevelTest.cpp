@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         savedRoots_ = rt::Resources::Roots();
-        rt::Resources::SetRoots({std::string(PLK_TEST_BINARY_DIR) + "/resources", std::string(PLK_TEST_SOURCE_DIR) + "/resources"});
+        rt::Resources::SetRoots(
+            {std::string(PLK_TEST_BINARY_DIR) + "/resources", std::string(PLK_TEST_SOURCE_DIR) + "/resources"});
         VHPool::Reset();
         rt::Input::Reset();
         PuzzleArea::Register();
@@ -57,7 +58,9 @@ protected:
     // The tree an install of data set A plays: the set's levels merged into the master.
     static std::shared_ptr<Data::Level> ShippedLevel(size_t package, size_t index) {
         DataSetLoader::OnMergeLevels.Add(
-            [](const std::shared_ptr<Data::Root>& s, const std::shared_ptr<Data::Root>& m) { DataSetLoader::MergeLevels(s, m); });
+            [](const std::shared_ptr<Data::Root>& s, const std::shared_ptr<Data::Root>& m) {
+                DataSetLoader::MergeLevels(s, m);
+            });
         if (!DataSetLoader::LoadInternal("pavokA")) return nullptr;
         auto root = DataContainer::Data();
         if (!root || !root->packages || root->packages->size() <= package) return nullptr;
@@ -203,7 +206,8 @@ TEST_F(PlayLevelTest, ATurnThatPopsDropsOrFreesACloudPassesTheLoopInItsFrames) {
         };
         ASSERT_TRUE(player.PlayTurn());
         player.afterFrame = {};
-        EXPECT_EQ(player.pc->grid->GetBubbles(BubbleType::Normal).size(), 8u) << "the three of colour 1 and the shot popped, the rest of row 0 stays";
+        EXPECT_EQ(player.pc->grid->GetBubbles(BubbleType::Normal).size(), 8u)
+            << "the three of colour 1 and the shot popped (and what hung from them fell)";
         std::vector<PUMP_STATE> states;
         for (const Phase& p : runs) states.push_back(p.first);
         // The flight and landing take frames at IDLE, then the loop's states in order.

@@ -143,7 +143,8 @@ TEST_F(PuzzleLayoutTest, TheGuideAndTheFlightBounceAtTheSameWallPoints) {
 // A touch anywhere between the walls above the shooter, even over a bubble, reaches the play area.
 TEST_F(PuzzleLayoutTest, TouchesOverTheBoardHitThePlayArea) {
     const rt::Vec3 shooter = pc->currentPosition->transform().position();
-    for (rt::Vec3 at : {shooter + rt::Vec3{0, 1, 0}, rt::Vec3{-4.9f, 2.5f, 0}, rt::Vec3{4.9f, -3, 0}, rt::Vec3{0, 3.5f, 0}}) {
+    for (rt::Vec3 at :
+         {shooter + rt::Vec3{0, 1, 0}, rt::Vec3{-4.9f, 2.5f, 0}, rt::Vec3{4.9f, -3, 0}, rt::Vec3{0, 3.5f, 0}}) {
         const rt::Ray ray = pc->viewCamera->ScreenPointToRay(pc->viewCamera->WorldToScreenPoint(at));
         std::vector<rt::RaycastHit> hits;
         ASSERT_GT(rt::Physics::RaycastAll(ray, hits), 0u) << at.x << "," << at.y;
