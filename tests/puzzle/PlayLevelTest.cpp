@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(DataSetA, ShippedLevelTest,
                                     (i.param.moves > 0 ? "_" + std::to_string(i.param.moves) + "moves" : "");
                          });
 
-// Row 0 of colour 2 with colour 1 at x = 4 to 6: the first shot (colour 1) joins them and pops
-// the four; "drops" adds a colour-2 bubble under them (it falls), "cloud" a cloud floating alone
+// Row 0 of colour 2 with colour 1 at x = 3 to 6: the first shot (colour 1) joins them and pops
+// the five, ring by ring (three rings or more: the pop has a wait); "drops" adds a colour-2 bubble under them (it falls), "cloud" a cloud floating alone
 // (held by nothing, it evaporates at the turn's end; a cloud next to a pop pops with it, and a
 // cloud holds what hangs from it, so a lone one is the turn that waits for a cloud).
 struct TurnCase {
@@ -189,7 +189,7 @@ TEST_F(PlayLevelTest, ATurnThatPopsDropsOrFreesACloudPassesTheLoopInItsFrames) {
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Data::Bubble> board;
-        for (int x = 0; x < 11; ++x) board.push_back({x, 0, (x >= 4 && x <= 6) ? 1 : 2, 0});
+        for (int x = 0; x < 11; ++x) board.push_back({x, 0, (x >= 3 && x <= 6) ? 1 : 2, 0});
         for (const Data::Bubble& b : c.extra) board.push_back(b);
         auto level = MakeLevel(board, {1, 2}, {1, 1, 1});
         ASSERT_TRUE(player.Start(level.get()));
@@ -206,8 +206,8 @@ TEST_F(PlayLevelTest, ATurnThatPopsDropsOrFreesACloudPassesTheLoopInItsFrames) {
         };
         ASSERT_TRUE(player.PlayTurn());
         player.afterFrame = {};
-        EXPECT_EQ(player.pc->grid->GetBubbles(BubbleType::Normal).size(), 8u)
-            << "the three of colour 1 and the shot popped (and what hung from them fell)";
+        EXPECT_EQ(player.pc->grid->GetBubbles(BubbleType::Normal).size(), 7u)
+            << "the four of colour 1 and the shot popped (and what hung from them fell)";
         std::vector<PUMP_STATE> states;
         for (const Phase& p : runs) states.push_back(p.first);
         // The flight and landing take frames at IDLE, then the loop's states in order.
@@ -215,7 +215,7 @@ TEST_F(PlayLevelTest, ATurnThatPopsDropsOrFreesACloudPassesTheLoopInItsFrames) {
         ASSERT_EQ(runs.size(), 6u);
         // MATCH waits out the pop time the pop reported (a frame to start, a frame to go on);
         // CLOUD the half second of an evaporating cloud, else a frame's worth.
-        ASSERT_GE(popTime, 0.0f) << "MATCH was entered";
+        ASSERT_GT(popTime, 0.0f) << "the pop reported its wait";
         EXPECT_NEAR(runs[1].second, 2 + popTime * 60.0f, 1.01f);
         EXPECT_NEAR(runs[2].second, c.cloud ? 33 : 3, c.cloud ? 1 : 0) << "CLOUD";
         EXPECT_EQ(runs[3].second, 1);
