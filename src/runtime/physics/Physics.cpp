@@ -95,6 +95,7 @@ constexpr size_t kBlock = 16;
 struct Block {
     Vec3 lo, hi;
     bool any = false;  // some entry of the block can be hit at all
+    int grown = 0;     // refreshes folded in since it was last built exactly
 };
 
 struct PhysicsState {
@@ -216,12 +217,28 @@ void ReleaseChain(PhysicsState& s, int id) {
     return h.chainVersion == ch.version;
 }
 
-void MarkBlock(PhysicsState& s, size_t i) {
+// A refreshed entry widens its block to take its new bounds in: the block stays a cover of its
+// entries without reading all of them. The bounds an entry left behind stay in until the block
+// is built exactly again, which happens after kBlock such refreshes.
+void GrowBlock(PhysicsState& s, size_t i) {
     const size_t b = i / kBlock;
-    if (b < s.blockDirty.size()) {
+    if (b >= s.blocks.size() || s.blockDirty[b]) return;  // rebuilt before the next cast anyway
+    const Quick& q = s.quick[i];
+    if (!q.invertible) return;  // never hit
+    Block& k = s.blocks[b];
+    if (++k.grown >= static_cast<int>(kBlock)) {
         s.blockDirty[b] = 1;
         s.anyBlockDirty = true;
+        return;
     }
+    if (!k.any) {
+        k.lo = q.lo;
+        k.hi = q.hi;
+        k.any = true;
+        return;
+    }
+    k.lo = {std::min(k.lo.x, q.lo.x), std::min(k.lo.y, q.lo.y), std::min(k.lo.z, q.lo.z)};
+    k.hi = {std::max(k.hi.x, q.hi.x), std::max(k.hi.y, q.hi.y), std::max(k.hi.z, q.hi.z)};
 }
 
 // Sizes the blocks to the entries and marks those from entry `from` on for a rebuild.
@@ -258,8 +275,7 @@ void RebuildBlocks(PhysicsState& s) {
 
 void FinishRefresh(Quick& q, Cold& c, const double* A);
 
-[[gnu::noinline]] void Refresh(PhysicsState& s, size_t i) {
-    MarkBlock(s, i);
+[[gnu::noinline]] void RefreshEntry(PhysicsState& s, size_t i) {
     Quick& q = s.quick[i];
     Hot& h = s.hot[i];
     Cold& c = s.cold[i];
@@ -360,6 +376,11 @@ void FinishRefresh(Quick& q, Cold& c, const double* A) {
     q.lo = ctr - ext - pad;
     q.hi = ctr + ext + pad;
     if (!std::isfinite(q.lo.x + q.lo.y + q.lo.z + q.hi.x + q.hi.y + q.hi.z)) q.invertible = false;
+}
+
+void Refresh(PhysicsState& s, size_t i) {
+    RefreshEntry(s, i);
+    GrowBlock(s, i);
 }
 
 // What a cast works out once for all entries.
