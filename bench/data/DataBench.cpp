@@ -3,6 +3,11 @@
 // against reading their bytes alone.
 #include <benchmark/benchmark.h>
 
+#include <google/protobuf/arena.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +92,20 @@ void BM_Decode_GeneratedParser(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode_GeneratedParser)->Unit(benchmark::kMillisecond);
 
+// Baseline: the generated parser into a message on an arena, the library's fast path (one
+// arena per run, as a fresh tree is built each time).
+void BM_Baseline_GeneratedParserArena(benchmark::State& state) {
+    const std::string& bytes = LargeSet();
+    for (auto _ : state) {
+        google::protobuf::Arena arena;
+        auto* message = google::protobuf::Arena::CreateMessage<DataPb::Root>(&arena);
+        if (!message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Baseline_GeneratedParserArena)->Unit(benchmark::kMillisecond);
+
 // For reference: the generated parser reusing one message's allocations from run to run.
 void BM_Decode_GeneratedParserReused(benchmark::State& state) {
     const std::string& bytes = LargeSet();
@@ -117,6 +136,52 @@ void BM_Load_DataSetLoader(benchmark::State& state) {
     DataContainer::SetData(nullptr);
 }
 BENCHMARK(BM_Load_DataSetLoader)->Unit(benchmark::kMillisecond);
+
+// The start-up load with a set and a master of the large set's size each (4.8 MB), from a
+// folder of their own under the system temp folder.
+struct LargeSetFolder {
+    std::filesystem::path dir;
+    LargeSetFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "plk-databench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir = tmpl;
+        for (const char* name : {"Data.Root.pavokB.bin", "Data.Root.MASTER.bin"}) {
+            std::ofstream out(dir / name, std::ios::binary);
+            out.write(LargeSet().data(), static_cast<std::streamsize>(LargeSet().size()));
+        }
+    }
+    ~LargeSetFolder() { std::filesystem::remove_all(dir); }
+};
+
+void UseLargeSets(const LargeSetFolder& folder) {
+    UseShippedSets();
+    rt::Resources::SetRoots({folder.dir.string()});
+}
+
+void BM_Load_DataSetLoaderLargeSets(benchmark::State& state) {
+    LargeSetFolder folder;
+    UseLargeSets(folder);
+    for (auto _ : state) {
+        if (!DataSetLoader::Load()) state.SkipWithError("load failed");
+    }
+    DataContainer::SetData(nullptr);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * LargeSet().size()));
+}
+BENCHMARK(BM_Load_DataSetLoaderLargeSets)->Unit(benchmark::kMillisecond);
+
+// Baseline of the large load: reading the two files' bytes alone.
+void BM_Baseline_ReadLargeSetsBytesOnly(benchmark::State& state) {
+    LargeSetFolder folder;
+    UseLargeSets(folder);
+    for (auto _ : state) {
+        auto set = rt::Resources::LoadBytes("Data.Root.pavokB.bin");
+        auto master = rt::Resources::LoadBytes("Data.Root.MASTER.bin");
+        if (!set || !master) state.SkipWithError("resources missing");
+        benchmark::DoNotOptimize(set);
+        benchmark::DoNotOptimize(master);
+    }
+}
+BENCHMARK(BM_Baseline_ReadLargeSetsBytesOnly)->Unit(benchmark::kMillisecond);
 
 // Baseline: only reading the two resources' bytes.
 void BM_Load_ReadBytesOnly(benchmark::State& state) {

@@ -44,7 +44,8 @@ enum Layout { kRoots = 0, kPanels = 1, kOwnChains = 2 };
 // kRoots: every box a root object. kPanels: as a screen is built, a root with 50 panels of 20
 // buttons each (two shared parents per box). kOwnChains: the worst case, each box under its own
 // chain of three parents.
-void BuildScene(int layout) {
+std::vector<rt::Ref<rt::GameObject>> BuildScene(int layout) {
+    std::vector<rt::Ref<rt::GameObject>> boxes;
     rt::Log::SetStderr(false);
     rt::Engine::Reset();
     rt::Ref<rt::GameObject> root, panel;
@@ -63,7 +64,9 @@ void BuildScene(int layout) {
         auto go = rt::GameObject::Create("Box", parent);
         go->transform().SetPosition(GridPos(i));
         go->AddComponent<rt::BoxCollider>(rt::Vec3{1, 1, 1});
+        boxes.push_back(go);
     }
+    return boxes;
 }
 
 void BM_Baseline_SlabLoop(benchmark::State& state) {
@@ -149,5 +152,29 @@ void BM_RaycastAfterMovingOne(benchmark::State& state) {
     rt::Engine::Reset();
 }
 BENCHMARK(BM_RaycastAfterMovingOne);
+
+// A frame of a board in play: 100 of the 1000 boxes (every tenth) move a little, then four
+// casts, one per camera, as the touch dispatcher makes them (compare with four baseline loops).
+void BM_FourRaycastsAfterMoving100(benchmark::State& state) {
+    const auto moving = BuildScene(static_cast<int>(state.range(0)));
+    std::vector<rt::Ref<rt::GameObject>> every10;
+    for (size_t i = 0; i < moving.size(); i += 10) every10.push_back(moving[i]);
+    const auto rays = Rays();
+    size_t r = 0, hits = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const float dy = (++frame & 1) ? 0.001f : -0.001f;
+        for (const auto& go : every10) go->transform().Translate({0, dy, 0});
+        for (int c = 0; c < 4; ++c) {
+            auto hit = rt::Physics::Raycast(rays[r++ % rays.size()]);
+            hits += hit.has_value();
+            benchmark::DoNotOptimize(hit);
+        }
+    }
+    state.counters["movers"] = static_cast<double>(every10.size());
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max<size_t>(r, 1));
+    rt::Engine::Reset();
+}
+BENCHMARK(BM_FourRaycastsAfterMoving100)->Arg(kRoots)->Arg(kPanels)->ArgName("layout");
 
 }  // namespace

@@ -86,6 +86,49 @@ void BM_TouchDispatch_1000Colliders_4Cameras(benchmark::State& state) {
 // Argument 1: the four cameras share one ray (layered screens); 0: four distinct rays.
 BENCHMARK(BM_TouchDispatch_1000Colliders_4Cameras)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// A board in play: 100 of the 1000 items (every tenth) move a little every frame, as falling
+// bubbles do, and the held finger is dispatched through the four cameras.
+void MoveEveryTenth(const std::vector<rt::Ref<rt::GameObject>>& items, int frame) {
+    const float dy = (frame & 1) ? 0.001f : -0.001f;
+    for (size_t i = 0; i < items.size(); i += 10) items[i]->transform().Translate({0, dy, 0});
+}
+
+std::vector<rt::Ref<rt::GameObject>> Items() {
+    std::vector<rt::Ref<rt::GameObject>> items;
+    for (int i = 0; i < kItems; ++i) items.push_back(rt::GameObject::Find("item" + std::to_string(i)));
+    return items;
+}
+
+void BM_TouchDispatch_1000Colliders_4Cameras_100Moving(benchmark::State& state) {
+    TouchWorld w = BuildTouchWorld(state.range(0) != 0);
+    GlimUIManager* m = w.manager.get();
+    const auto items = Items();
+    if (!m->PressedUIItem()) state.SkipWithError("the held finger pressed no item");
+    int frame = 0;
+    for (auto _ : state) {
+        MoveEveryTenth(items, ++frame);
+        m->Tick();
+    }
+    if (!m->PressedUIItem()) state.SkipWithError("the held finger lost its item");
+    state.SetItemsProcessed(state.iterations());
+    rt::Engine::Reset();
+}
+// Argument 1: the four cameras share one ray; 0: one ray per camera.
+BENCHMARK(BM_TouchDispatch_1000Colliders_4Cameras_100Moving)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Baseline of the moving case: the same 100 moves without any dispatch.
+void BM_Baseline_Move100Of1000(benchmark::State& state) {
+    TouchWorld w = BuildTouchWorld(false);
+    const auto items = Items();
+    int frame = 0;
+    for (auto _ : state) {
+        MoveEveryTenth(items, ++frame);
+        benchmark::ClobberMemory();
+    }
+    rt::Engine::Reset();
+}
+BENCHMARK(BM_Baseline_Move100Of1000)->Unit(benchmark::kMicrosecond);
+
 // Baseline: the four ray casts alone, as the dispatcher makes them.
 void BM_Baseline_FourRaycasts_1000Colliders(benchmark::State& state) {
     TouchWorld w = BuildTouchWorld(true);

@@ -104,6 +104,69 @@ bool BinaryReader::Repeated(std::optional<std::vector<std::shared_ptr<T>>>& arra
     return true;
 }
 
+namespace {
+
+// One varint of at most five bytes, as the stream's ReadVarint32 reads it (the bits past 32
+// dropped). False, with nothing consumed, for anything longer or cut off: the caller then takes
+// the stream's own path.
+inline bool ShortVarint(const uint8_t*& p, const uint8_t* end, uint32_t& out) {
+    uint32_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (p + shift / 7 >= end) return false;
+        const uint8_t b = p[shift / 7];
+        v |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (b < 0x80) {
+            p += shift / 7 + 1;
+            out = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A bubble body of the usual shape (fields 1 to 4 as one-byte tags and short varints, in any
+// order and number) read straight from memory. False when the body holds anything else; the
+// caller then reads it with the general routine, which also words any error.
+inline bool PlainBubble(const uint8_t* p, const uint8_t* end, Bubble& o) {
+    Bubble b = o;
+    while (p < end) {
+        const uint8_t tag = *p++;
+        uint32_t v;
+        if (!ShortVarint(p, end, v)) return false;
+        switch (tag) {
+            case Tag(1, kVarint): b.x = static_cast<int32_t>(v); break;
+            case Tag(2, kVarint): b.y = static_cast<int32_t>(v); break;
+            case Tag(3, kVarint): b.c = static_cast<int32_t>(v); break;
+            case Tag(4, kVarint): b.t = static_cast<int32_t>(v); break;
+            default: return false;
+        }
+    }
+    o = b;
+    return true;
+}
+
+}  // namespace
+
+// A bubble's body is a handful of bytes; setting up a stream limit for each costs more than
+// reading it. When the whole body lies in the stream's buffer it is read in place.
+template <>
+bool BinaryReader::Embedded(Bubble& object, const char* cls, int field) {
+    int length;
+    if (!in_.ReadVarintSizeAsInt(&length)) return Fail(cls, field, "truncated length");
+    if (length < 0 || length > in_.BytesUntilLimit()) return Fail(cls, field, "length past the end of the body");
+    const void* data = nullptr;
+    int size = 0;
+    in_.GetDirectBufferPointerInline(&data, &size);
+    if (data && size >= length) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        if (PlainBubble(p, p + length, object)) return in_.Skip(length);
+    }
+    const CodedInputStream::Limit limit = in_.PushLimit(length);
+    const bool ok = ReadBody(object);
+    in_.PopLimit(limit);
+    return ok;
+}
+
 // Bubbles are by far the most numerous objects of a data set: a run of them is read into
 // scratch storage and then moved into one block, each element an aliasing handle into it. The
 // elements are still distinct objects; a handle kept anywhere keeps its block alive.

@@ -182,6 +182,30 @@ const std::vector<WireCase>& WireCases() {
              ASSERT_TRUE(o->boardCondition);
              EXPECT_EQ(o->boardCondition->moveCount, 40);
          }},
+        // Bubble bodies of every shape: the usual short ones, and those with long varints or
+        // extra fields, which must read the same.
+        {"BubbleFieldsInAnyOrderLaterReplace", "12 08 20 03 08 01 10 02 08 05", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_EQ(o->bubbles->size(), 1u);
+             const auto& e = *(*o->bubbles)[0];
+             EXPECT_EQ(std::tie(e.x, e.y, e.c, e.t), std::make_tuple(5, 2, 0, 3));
+         }},
+        {"BubbleNegativeTenByteVarint", "12 0B 18 FF FF FF FF FF FF FF FF FF 01 12 02 18 04", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_EQ(o->bubbles->size(), 2u);
+             EXPECT_EQ((*o->bubbles)[0]->c, -1);
+             EXPECT_EQ((*o->bubbles)[1]->c, 4);
+         }},
+        {"BubbleFiveByteVarintKeepsTheLow32Bits", "12 06 08 FF FF FF FF 7F", nullptr,
+         [](const auto& b) { EXPECT_EQ((*Read<Data::Level>(b)->bubbles)[0]->x, -1); }},
+        {"BubbleUnknownFieldIsSkipped", "12 06 08 02 28 07 10 03", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             const auto& e = *(*o->bubbles)[0];
+             EXPECT_EQ(std::tie(e.x, e.y), std::make_tuple(2, 3));
+         }},
         {"EmptyElementBodyIsADefaultObject", "12 00 1A 00", nullptr,
          [](const auto& b) {
              auto o = Read<Data::Level>(b);

@@ -279,3 +279,64 @@ TEST_F(PhysicsTest, CastSkippingTriggersDoesNotVouchForAMovedTrigger) {
     std::vector<std::string> expected{"Zone"};
     EXPECT_EQ(AllNames(Forward(50)), expected);
 }
+
+// A box that only slides takes the short refresh; it must answer exactly as a box built at the
+// new spot does (same distance, point and normal to the bit), under a turned, scaled parent too.
+TEST_F(PhysicsTest, ASlidingBoxIsHitExactlyWhereAFreshBoxWouldBe) {
+    auto panel = GameObject::Create("Panel");
+    panel->transform().SetLocalScale({1.5f, 0.75f, 2});
+    panel->transform().SetLocalEulerAngles({10, 20, 30});
+    for (const Ref<GameObject>& parent : {Ref<GameObject>{}, panel}) {
+        auto slider = Box("Slider", {0.3f, 0.1f, 0}, {1, 1, 1}, 0, parent);
+        Physics::Raycast(Forward());  // builds its cache where it was made
+        for (int step = 1; step <= 3; ++step) {
+            const Vec3 local{4.0f + 0.01f * step, 2.0f, 0.25f};
+            slider->transform().SetLocalPosition(local);
+            const Vec3 at = slider->transform().position();
+            const Ray ray(at + Vec3{0.05f, 0.02f, -10}, Vec3{0.002f, 0.001f, 1});
+            auto moved = Physics::Raycast(ray);
+            auto fresh = GameObject::Create("Fresh", parent);
+            fresh->transform().SetLocalPosition(local);
+            fresh->SetLayer(Physics::kIgnoreRaycastLayer);  // outside the default mask
+            auto freshBox = fresh->AddComponent<BoxCollider>(Vec3{1, 1, 1});
+            auto reference = freshBox->Raycast(ray);
+            ASSERT_TRUE(moved && reference) << "step " << step;
+            EXPECT_EQ(moved->gameObject()->name(), "Slider");
+            EXPECT_EQ(moved->distance, reference->distance);
+            EXPECT_EQ(moved->point, reference->point);
+            EXPECT_EQ(moved->normal, reference->normal);
+            DestroyImmediate(fresh);
+        }
+        DestroyImmediate(slider->gameObjectRef());
+    }
+}
+
+// Many boxes: a cast must still find one that moved far from its neighbours, one that slid to
+// another place in the registry when an earlier one left, and one whose shape grew.
+TEST_F(PhysicsTest, CastsOverManyBoxesFollowMovesRemovalsAndShapes) {
+    std::vector<Ref<BoxCollider>> boxes;
+    for (int i = 0; i < 100; ++i) boxes.push_back(Box("B" + std::to_string(i), {i * 2.0f, 0, 0}));
+    EXPECT_EQ(FirstName(Forward(0)), "B0");
+    EXPECT_EQ(FirstName(Forward(198)), "B99");
+    EXPECT_EQ(FirstName(Forward(0, 50)), "none");
+
+    boxes[3]->transform().SetPosition({0, 50, -1});  // from the first run of boxes to nowhere near it
+    EXPECT_EQ(FirstName(Forward(0, 50)), "B3");
+    EXPECT_EQ(FirstName(Forward(6)), "none");
+
+    // Leaving shifts every later entry by one; the last box is still found, and so is a box
+    // moved in the same frame as the removal.
+    boxes[0]->SetEnabled(false);
+    boxes[98]->transform().SetPosition({-40, 0, 0});
+    EXPECT_EQ(FirstName(Forward(0)), "none");
+    EXPECT_EQ(FirstName(Forward(198)), "B99");
+    for (int i = 1; i < 98; ++i)
+        if (i != 3) EXPECT_EQ(FirstName(Forward(i * 2.0f)), "B" + std::to_string(i));
+    EXPECT_EQ(FirstName(Forward(-40)), "B98");
+    EXPECT_EQ(AllNames(Forward(0, 50)), std::vector<std::string>{"B3"});
+
+    boxes[50]->SetSize({30, 1, 1});  // now also covers x 85 .. 115, in front of its neighbours
+    boxes[50]->SetCenter({0, 0, -1});
+    EXPECT_EQ(FirstName(Forward(110)), "B50");
+    EXPECT_EQ(AllNames(Forward(110)), (std::vector<std::string>{"B50", "B55"}));
+}

@@ -45,8 +45,8 @@ Snapshot Take(const Transform& t) { return {t.localPosition(), t.localRotation()
     return std::memcmp(&s, &live, sizeof(Snapshot)) == 0;
 }
 
-// A registered collider, in three parts. The quick part is all a cast reads for most colliders
-// (one small contiguous array, so a cast streams it); the hot part is checked against the live
+// A registered collider, in three parts. The quick part is all a cast reads for the colliders of
+// the blocks its ray crosses (one small contiguous array); the hot part is checked against the live
 // transforms when something may have moved; the cold part is read only for colliders whose
 // transform changed or whose bounds the ray crosses.
 struct Quick {
@@ -69,6 +69,12 @@ struct Cold {
     Bounds box;  // local shape box (centre, half-size)
     bool isBox = false;
     float toLocal[12] = {};  // world to local: row-major 3x3, then translation
+    // What the last refresh built from the linear part alone (rotation, scale and parents), kept
+    // so that a move that only translates (falling bubbles) skips the matrix work: the world
+    // matrix and the inverse of its linear part, while that inverse exists.
+    Mat4 world;
+    double inverse[9] = {};
+    bool linearKnown = false;
 };
 
 // The world transform of one parent object, shared by every collider below it (the buttons of a
@@ -82,6 +88,14 @@ struct Chain {
     uint32_t version = 0;
     uint64_t checkedIn = 0;  // number of the cast that last checked it
     int users = 0;
+};
+
+constexpr size_t kBlock = 16;
+
+struct Block {
+    Vec3 lo, hi;
+    bool any = false;  // some entry of the block can be hit at all
+    int grown = 0;     // refreshes folded in since it was last built exactly
 };
 
 struct PhysicsState {
@@ -100,6 +114,12 @@ struct PhysicsState {
     // transform or hierarchy has changed since, and no entry was added or reshaped, the next
     // casts (one per camera in a frame) skip the per-entry checks.
     uint64_t validAt = 0;
+    // The broad phase: the union of the quick bounds of each run of kBlock consecutive entries.
+    // Falling back to the entries only where the ray crosses a block keeps a cast from reading
+    // every entry, and keeps the enable order within and across blocks.
+    std::vector<Block> blocks;
+    std::vector<uint8_t> blockDirty;
+    bool anyBlockDirty = false;
     std::vector<Rigidbody2D*> bodies;
     struct Candidate {
         size_t index;
@@ -197,25 +217,116 @@ void ReleaseChain(PhysicsState& s, int id) {
     return h.chainVersion == ch.version;
 }
 
-[[gnu::noinline]] void Refresh(PhysicsState& s, Quick& q, Hot& h, Cold& c) {
+// A refreshed entry widens its block to take its new bounds in: the block stays a cover of its
+// entries without reading all of them. The bounds an entry left behind stay in until the block
+// is built exactly again, which happens after kBlock such refreshes.
+void GrowBlock(PhysicsState& s, size_t i) {
+    const size_t b = i / kBlock;
+    if (b >= s.blocks.size() || s.blockDirty[b]) return;  // rebuilt before the next cast anyway
+    const Quick& q = s.quick[i];
+    if (!q.invertible) return;  // never hit
+    Block& k = s.blocks[b];
+    if (++k.grown >= static_cast<int>(kBlock)) {
+        s.blockDirty[b] = 1;
+        s.anyBlockDirty = true;
+        return;
+    }
+    if (!k.any) {
+        k.lo = q.lo;
+        k.hi = q.hi;
+        k.any = true;
+        return;
+    }
+    k.lo = {std::min(k.lo.x, q.lo.x), std::min(k.lo.y, q.lo.y), std::min(k.lo.z, q.lo.z)};
+    k.hi = {std::max(k.hi.x, q.hi.x), std::max(k.hi.y, q.hi.y), std::max(k.hi.z, q.hi.z)};
+}
+
+// Sizes the blocks to the entries and marks those from entry `from` on for a rebuild.
+void ResizeBlocks(PhysicsState& s, size_t from) {
+    const size_t n = (s.hot.size() + kBlock - 1) / kBlock;
+    s.blocks.resize(n);
+    s.blockDirty.resize(n, 1);
+    for (size_t b = from / kBlock; b < n; ++b) s.blockDirty[b] = 1;
+    s.anyBlockDirty = true;
+}
+
+void RebuildBlocks(PhysicsState& s) {
+    const size_t n = s.quick.size();
+    for (size_t b = 0; b < s.blocks.size(); ++b) {
+        if (!s.blockDirty[b]) continue;
+        s.blockDirty[b] = 0;
+        Block k;
+        for (size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) {
+            const Quick& q = s.quick[i];
+            if (!q.invertible) continue;  // never hit
+            if (!k.any) {
+                k.lo = q.lo;
+                k.hi = q.hi;
+                k.any = true;
+                continue;
+            }
+            k.lo = {std::min(k.lo.x, q.lo.x), std::min(k.lo.y, q.lo.y), std::min(k.lo.z, q.lo.z)};
+            k.hi = {std::max(k.hi.x, q.hi.x), std::max(k.hi.y, q.hi.y), std::max(k.hi.z, q.hi.z)};
+        }
+        s.blocks[b] = k;
+    }
+    s.anyBlockDirty = false;
+}
+
+void FinishRefresh(Quick& q, Cold& c, const double* A);
+
+[[gnu::noinline]] void RefreshEntry(PhysicsState& s, size_t i) {
+    Quick& q = s.quick[i];
+    Hot& h = s.hot[i];
+    Cold& c = s.cold[i];
+    const Snapshot before = h.self;
+    const bool wasCached = h.cached;
+    const GameObject* parentBefore = h.parent;
+    const int chainBefore = h.chain;
+    const uint32_t versionBefore = h.chainVersion;
     h.self = Take(h.object->transform());
     GameObject* p = h.object->parentPtr();
     h.parent = p;
-    Mat4 m;
+    const Chain* ch = nullptr;
     if (p) {
         const int id = AcquireChain(s, p);
         ReleaseChain(s, h.chain);
         h.chain = id;
-        Chain& ch = s.chains[static_cast<size_t>(id)];
-        if (ch.checkedIn != s.castNumber || !BoundTo(ch, p)) CheckChain(ch, p, s.castNumber);
-        h.chainVersion = ch.version;
-        m = ch.world * LocalMatrix(h.self);
+        Chain& live = s.chains[static_cast<size_t>(id)];
+        if (live.checkedIn != s.castNumber || !BoundTo(live, p)) CheckChain(live, p, s.castNumber);
+        h.chainVersion = live.version;
+        ch = &live;
     } else {
         ReleaseChain(s, h.chain);
         h.chain = -1;
-        m = LocalMatrix(h.self);
     }
     h.cached = true;
+
+    // Only the position changed: the linear part, and so its inverse, are the very same values a
+    // full rebuild would compute; only the translation column is worked out again (in the same
+    // operations as the full product, so the result is bit for bit the same).
+    const bool sameLinear =
+        wasCached && c.linearKnown && p == parentBefore && (!p || (h.chain == chainBefore && h.chainVersion == versionBefore)) &&
+        std::memcmp(&before.rotation, &h.self.rotation, sizeof(Quat)) == 0 &&
+        std::memcmp(&before.scale, &h.self.scale, sizeof(Vec3)) == 0;
+    if (sameLinear) {
+        Mat4& m = c.world;
+        const float t[4] = {h.self.position.x, h.self.position.y, h.self.position.z, 1};
+        if (ch) {
+            for (int row = 0; row < 4; ++row) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) sum += ch->world.m[k * 4 + row] * t[k];
+                m.m[12 + row] = sum;
+            }
+        } else {
+            for (int k = 0; k < 3; ++k) m.m[12 + k] = t[k];
+        }
+        FinishRefresh(q, c, c.inverse);
+        return;
+    }
+    c.world = ch ? ch->world * LocalMatrix(h.self) : LocalMatrix(h.self);
+    c.linearKnown = false;
+    const Mat4& m = c.world;
 
     double L[3][3];
     for (int r = 0; r < 3; ++r)
@@ -226,19 +337,29 @@ void ReleaseChain(PhysicsState& s, int id) {
     q.invertible = std::isfinite(det) && det != 0.0;
     if (!q.invertible) return;
     const double inv = 1.0 / det;
-    const double A[3][3] = {
-        {(L[1][1] * L[2][2] - L[1][2] * L[2][1]) * inv, (L[0][2] * L[2][1] - L[0][1] * L[2][2]) * inv,
-         (L[0][1] * L[1][2] - L[0][2] * L[1][1]) * inv},
-        {(L[1][2] * L[2][0] - L[1][0] * L[2][2]) * inv, (L[0][0] * L[2][2] - L[0][2] * L[2][0]) * inv,
-         (L[0][2] * L[1][0] - L[0][0] * L[1][2]) * inv},
-        {(L[1][0] * L[2][1] - L[1][1] * L[2][0]) * inv, (L[0][1] * L[2][0] - L[0][0] * L[2][1]) * inv,
-         (L[0][0] * L[1][1] - L[0][1] * L[1][0]) * inv},
+    const double A[9] = {
+        (L[1][1] * L[2][2] - L[1][2] * L[2][1]) * inv, (L[0][2] * L[2][1] - L[0][1] * L[2][2]) * inv,
+        (L[0][1] * L[1][2] - L[0][2] * L[1][1]) * inv,
+        (L[1][2] * L[2][0] - L[1][0] * L[2][2]) * inv, (L[0][0] * L[2][2] - L[0][2] * L[2][0]) * inv,
+        (L[0][2] * L[1][0] - L[0][0] * L[1][2]) * inv,
+        (L[1][0] * L[2][1] - L[1][1] * L[2][0]) * inv, (L[0][1] * L[2][0] - L[0][0] * L[2][1]) * inv,
+        (L[0][0] * L[1][1] - L[0][1] * L[1][0]) * inv,
     };
+    std::copy(A, A + 9, c.inverse);
+    c.linearKnown = true;
+    FinishRefresh(q, c, A);
+}
+
+// The translation of the world-to-local transform and the quick bounds, from the world matrix
+// and the inverse of its linear part.
+void FinishRefresh(Quick& q, Cold& c, const double* A) {
+    const Mat4& m = c.world;
+    q.invertible = true;
     for (int r = 0; r < 3; ++r) {
         double tr = 0;
         for (int k = 0; k < 3; ++k) {
-            c.toLocal[r * 3 + k] = static_cast<float>(A[r][k]);
-            tr -= A[r][k] * m.m[12 + k];
+            c.toLocal[r * 3 + k] = static_cast<float>(A[r * 3 + k]);
+            tr -= A[r * 3 + k] * m.m[12 + k];
         }
         c.toLocal[9 + r] = static_cast<float>(tr);
     }
@@ -255,6 +376,11 @@ void ReleaseChain(PhysicsState& s, int id) {
     q.lo = ctr - ext - pad;
     q.hi = ctr + ext + pad;
     if (!std::isfinite(q.lo.x + q.lo.y + q.lo.z + q.hi.x + q.hi.y + q.hi.z)) q.invertible = false;
+}
+
+void Refresh(PhysicsState& s, size_t i) {
+    RefreshEntry(s, i);
+    GrowBlock(s, i);
 }
 
 // What a cast works out once for all entries.
@@ -277,8 +403,8 @@ PreparedRay Prepare(const Ray& r) {
 
 // Quick test against the grown world bounds: false means the exact test cannot hit either.
 // Written without early exits: the branches would be taken at random.
-[[gnu::always_inline]] inline bool MayHit(const Quick& h, const PreparedRay& p, float maxT) {
-    const float lo[3] = {h.lo.x, h.lo.y, h.lo.z}, hi[3] = {h.hi.x, h.hi.y, h.hi.z};
+[[gnu::always_inline]] inline bool MayHit(Vec3 boxLo, Vec3 boxHi, const PreparedRay& p, float maxT) {
+    const float lo[3] = {boxLo.x, boxLo.y, boxLo.z}, hi[3] = {boxHi.x, boxHi.y, boxHi.z};
     float t0 = 0, t1 = maxT;
     bool inside = true;
     for (int k = 0; k < 3; ++k) {
@@ -320,15 +446,12 @@ PreparedRay Prepare(const Ray& r) {
 }
 
 // The cast against one entry. Kept small so that the loop over all entries stays tight.
+// The entry's cache is up to date.
 [[gnu::always_inline]] inline bool Cast(PhysicsState& s, size_t i, const PreparedRay& p, uint32_t mask, float maxT,
-                                        float& t, Vec3& normal, bool trusted) {
-    Quick& q = s.quick[i];
-    Cold& c = s.cold[i];
-    if (!trusted) {
-        Hot& h = s.hot[i];
-        if (!Valid(s, h)) Refresh(s, q, h, c);
-    }
-    if (!q.invertible || !MayHit(q, p, maxT)) return false;
+                                        float& t, Vec3& normal) {
+    const Quick& q = s.quick[i];
+    const Cold& c = s.cold[i];
+    if (!q.invertible || !MayHit(q.lo, q.hi, p, maxT)) return false;
     const Hot& h = s.hot[i];
     // The layer is read live (it may change at any time), after the cheap rejection.
     const auto layer = static_cast<unsigned>(h.object->layer());
@@ -360,19 +483,30 @@ constexpr size_t kPrefetchAhead = 8;
 
 inline bool Wanted(const Quick& q, bool triggers) { return triggers || !q.isTrigger; }
 
-// Starts a cast over all entries: `visit(i, trusted)` for each one the query wants, in enable
-// order. While no transform or hierarchy changed since a sweep that checked every entry, the
-// entries are trusted as they are.
+// Starts a cast: `visit(i)` for each entry the query wants whose block the ray may cross, in
+// enable order. `maxT` is read before each block, so a visit that shortens it prunes the rest.
+// While no transform or hierarchy changed since every entry was last checked, the entries are
+// trusted as they are; otherwise all are checked (and the moved ones refreshed) first.
 template <class Visit>
-[[gnu::always_inline]] inline void Sweep(PhysicsState& s, bool triggers, Visit&& visit) {
+[[gnu::always_inline]] inline void Sweep(PhysicsState& s, bool triggers, const PreparedRay& p, const float& maxT,
+                                         Visit&& visit) {
     ++s.castNumber;
     const uint64_t epoch = Transform::epoch();
-    const bool trusted = s.validAt == epoch;
-    for (size_t i = 0; i < s.hot.size(); ++i) {
-        if (!trusted) Prefetch(s, i + kPrefetchAhead);
-        if (Wanted(s.quick[i], triggers)) visit(i, trusted);
+    const size_t n = s.hot.size();
+    if (s.validAt != epoch) {
+        for (size_t i = 0; i < n; ++i) {
+            Prefetch(s, i + kPrefetchAhead);
+            if (!Valid(s, s.hot[i])) Refresh(s, i);
+        }
+        s.validAt = epoch;
     }
-    if (triggers) s.validAt = epoch;  // every entry went through the checks
+    if (s.anyBlockDirty) RebuildBlocks(s);
+    for (size_t b = 0; b < s.blocks.size(); ++b) {
+        const Block& k = s.blocks[b];
+        if (!k.any || !MayHit(k.lo, k.hi, p, maxT)) continue;
+        for (size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i)
+            if (Wanted(s.quick[i], triggers)) visit(i);
+    }
 }
 
 RaycastHit MakeHit(const Cold& c, const Ray& ray, float t, Vec3 n) {
@@ -411,6 +545,7 @@ void Physics::AddCollider(Collider* c) {
     s.hot.push_back(h);
     s.cold.push_back(std::move(k));
     c->slot_ = static_cast<int>(s.hot.size()) - 1;
+    ResizeBlocks(s, s.hot.size() - 1);
     s.validAt = 0;
 }
 
@@ -424,6 +559,7 @@ void Physics::RemoveCollider(Collider* c) {
         s.hot.erase(s.hot.begin() + static_cast<std::ptrdiff_t>(at));
         s.cold.erase(s.cold.begin() + static_cast<std::ptrdiff_t>(at));
         for (size_t j = at; j < s.cold.size(); ++j) s.cold[j].collider->slot_ = static_cast<int>(j);
+        ResizeBlocks(s, at);
     }
     c->slot_ = -1;
 }
@@ -454,9 +590,10 @@ std::optional<RaycastHit> Physics::CastOne(const Collider& c, const Ray& ray, fl
     PhysicsState& s = P();
     ++s.castNumber;
     const auto at = static_cast<size_t>(c.slot_);
+    if (!Valid(s, s.hot[at])) Refresh(s, at);
     float t = 0;
     Vec3 n;
-    if (!Cast(s, at, Prepare(ray), 0xFFFFFFFFu, maxDistance, t, n, false)) return std::nullopt;
+    if (!Cast(s, at, Prepare(ray), 0xFFFFFFFFu, maxDistance, t, n)) return std::nullopt;
     return MakeHit(s.cold[at], ray, t, n);
 }
 
@@ -469,12 +606,12 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
     size_t best = s.hot.size();
     float bestT = maxDistance;
     Vec3 bestN;
-    Sweep(s, triggers, [&](size_t i, bool trusted) {
+    Sweep(s, triggers, p, bestT, [&](size_t i) {
         float t;
         Vec3 n;
         // The best distance so far prunes farther shapes; an equal distance keeps the earlier
         // collider.
-        if (Cast(s, i, p, mask, bestT, t, n, trusted) && (best == s.hot.size() || t < bestT)) {
+        if (Cast(s, i, p, mask, bestT, t, n) && (best == s.hot.size() || t < bestT)) {
             best = i;
             bestT = t;
             bestN = n;
@@ -493,10 +630,10 @@ size_t Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, flo
     const PreparedRay p = Prepare(ray);
     auto& found = s.scratch;
     found.clear();
-    Sweep(s, triggers, [&](size_t i, bool trusted) {
+    Sweep(s, triggers, p, maxDistance, [&](size_t i) {
         float t;
         Vec3 n;
-        if (Cast(s, i, p, mask, maxDistance, t, n, trusted)) found.push_back({i, t, n});
+        if (Cast(s, i, p, mask, maxDistance, t, n)) found.push_back({i, t, n});
     });
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     for (const auto& f : found) results.push_back(MakeHit(s.cold[f.index], ray, f.t, f.normal));
