@@ -330,8 +330,11 @@ TEST_F(PhysicsTest, CastsOverManyBoxesFollowMovesRemovalsAndShapes) {
     boxes[98]->transform().SetPosition({-40, 0, 0});
     EXPECT_EQ(FirstName(Forward(0)), "none");
     EXPECT_EQ(FirstName(Forward(198)), "B99");
-    for (int i = 1; i < 98; ++i)
-        if (i != 3) EXPECT_EQ(FirstName(Forward(i * 2.0f)), "B" + std::to_string(i));
+    for (int i = 1; i < 98; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(FirstName(Forward(i * 2.0f)), "B" + std::to_string(i));
+        }
+    }
     EXPECT_EQ(FirstName(Forward(-40)), "B98");
     EXPECT_EQ(AllNames(Forward(0, 50)), std::vector<std::string>{"B3"});
 
