@@ -2,7 +2,8 @@
 // - One update of 10,000 live float tweens (out-quad, through their setters), against a plain
 //   loop doing the same ease-and-write arithmetic (target: within 3 times): each item keeps its
 //   ease and its destination, as a tween does. A second loop with the curve fixed at compile time
-//   (the compiler folds it in) shows the floor.
+//   (the compiler folds it in) shows the floor; a third, writing through a std::function setter
+//   per item, shows what calling the setters alone adds.
 // - 1,000 kills by id among 10,000 tweens, against the same kills done by scanning every tween's
 //   id (what a kill without an index would cost).
 // - Informational: 10,000 local-position shortcuts on scene objects (each checks its object is
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,34 @@ void BM_PlainEaseLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_PlainEaseLoop)->Unit(benchmark::kMicrosecond);
+
+// The same loop writing through a std::function setter per item, as every tween's setter is
+// called: what any tween update that calls its setters this way costs at least.
+void BM_PlainEaseLoopFunctionSetter(benchmark::State& state) {
+    struct Item {
+        double duration, elapsed;
+        float start, change;
+        rt::Ease ease;
+        std::function<void(float)> set;
+    };
+    std::vector<Item> items(kTweens);
+    std::vector<float> values(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        float* p = &values[k];
+        items[k] = {kLong, 0.0, 0.0f, static_cast<float>(i), rt::Ease::OutQuad, [p](float v) { *p = v; }};
+    }
+    for (auto _ : state) {
+        for (Item& it : items) {
+            it.elapsed += kDt;
+            it.set(it.start + it.change * rt::Evaluate(it.ease, static_cast<float>(it.elapsed / it.duration)));
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_PlainEaseLoopFunctionSetter)->Unit(benchmark::kMicrosecond);
 
 // The floor: one curve known at compile time, results in one array.
 void BM_PlainEaseLoopFixedCurve(benchmark::State& state) {

@@ -106,6 +106,44 @@ TEST_F(ObjectTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadAsNone) {
     EXPECT_EQ(GameObject::Find("A"), nullptr);
 }
 
+// A handle keeps the object's address for fast reads: every way of making one must still point at
+// the object while it lives and read as none once it is gone, and a reset handle reads as none.
+TEST_F(ObjectTest, HandlesMadeEveryWayReadTheObjectAndThenNone) {
+    auto go = GameObject::Create("A");
+    auto r = go->AddComponent<Recorder>("a");
+    Recorder* raw = r.get();
+    ASSERT_NE(raw, nullptr);
+    Ref<Recorder> copied = r;
+    Ref<Recorder> moved = Ref<Recorder>(r);
+    Ref<Recorder> fromWeak(r.weak());
+    Ref<Recorder> fromPointer = RefOf(raw);
+    Ref<Component> asBase = r;
+    Ref<Recorder> backDown = asBase.As<Recorder>();
+    Ref<Recorder> cleared = r;
+    cleared.reset();
+    EXPECT_EQ(cleared.get(), nullptr);
+    EXPECT_FALSE(cleared);
+    const std::vector<const Ref<Recorder>*> all = {&r, &copied, &moved, &fromWeak, &fromPointer, &backDown};
+    for (const Ref<Recorder>* h : all) {
+        EXPECT_EQ(h->get(), raw);
+        EXPECT_EQ(*h, r);
+    }
+    EXPECT_EQ(asBase.get(), static_cast<Component*>(raw));
+
+    Destroy(go);
+    Frames(1);
+    for (const Ref<Recorder>* h : all) {
+        EXPECT_EQ(h->get(), nullptr);
+        EXPECT_FALSE(*h);
+    }
+    EXPECT_EQ(asBase.get(), nullptr);
+    // Made from a handle whose object is gone: none, and it stays none.
+    Ref<Component> late = r;
+    Ref<Recorder> lateWeak(r.weak());
+    EXPECT_EQ(late.get(), nullptr);
+    EXPECT_EQ(lateWeak.get(), nullptr);
+}
+
 TEST_F(ObjectTest, InstanceIdsArePositiveAndDistinct) {
     auto a = GameObject::Create("A");
     auto b = GameObject::Create("B");

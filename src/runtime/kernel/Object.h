@@ -38,25 +38,29 @@ class Routine;
 
 // ---------------------------------------------------------------------------------------------
 // Weak handle. A destroyed object or component reads as none.
+//
+// The handle keeps the object's address beside the weak reference, so a read is one load of the
+// use count (is it still alive?) rather than a lock and an unlock of a strong reference: board
+// scans read handles per cell. The address is only handed out while the object is alive.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    explicit Ref(const std::shared_ptr<T>& p) : w_(p) {}
-    explicit Ref(std::weak_ptr<T> w) : w_(std::move(w)) {}
+    explicit Ref(const std::shared_ptr<T>& p) : w_(p), p_(p.get()) {}
+    explicit Ref(std::weak_ptr<T> w) : w_(std::move(w)), p_(w_.lock().get()) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : w_(o.weak()) {}
+    Ref(const Ref<U>& o) : w_(o.weak()), p_(o.get()) {}
 
-    T* get() const {
-        if (w_.expired()) return nullptr;
-        return w_.lock().get();
-    }
+    T* get() const { return w_.expired() ? nullptr : p_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !w_.expired(); }
     bool alive() const { return !w_.expired(); }
-    void reset() { w_.reset(); }
+    void reset() {
+        w_.reset();
+        p_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return w_; }
 
     template <class U>
@@ -76,6 +80,7 @@ public:
 
 private:
     std::weak_ptr<T> w_;
+    T* p_ = nullptr;  // what w_ points to; read only while w_ has not expired
 };
 
 // The handle of a live object or component, from a plain pointer or reference (none for null).

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <type_traits>
 
 #include "runtime/kernel/Guarded.h"
 #include "runtime/kernel/Log.h"
@@ -18,6 +21,7 @@ struct RoutineShared {
     std::string name;
     bool done = false;
     RoutineState* live = nullptr;  // none once the frame is gone
+    const Component* owner = nullptr;
     std::vector<std::weak_ptr<RoutineShared>> waiters;
     std::weak_ptr<Component> ownerWeak;
     std::function<bool()> pred;
@@ -27,10 +31,12 @@ struct RoutineShared {
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
-// Size classes of 16 bytes up to 1 KiB; larger frames go to the general heap.
+// Size classes of 16 bytes up to 1 KiB; larger frames go to the general heap. A frame of one
+// cache line or less never straddles two, so a small routine's resumption touches one line.
 constexpr size_t kGrain = 16;
 constexpr size_t kClasses = 64;
 constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kLine = 64;
 
 struct FramePools {
     std::mutex mutex;
@@ -63,9 +69,18 @@ void* AllocateFrame(size_t size) {
         return f;
     }
     size_t bytes = cls * kGrain;
+    if (bytes <= kLine) {
+        const size_t into = reinterpret_cast<uintptr_t>(p.cursor) % kLine;
+        if (into + bytes > kLine) {
+            const size_t skip = std::min(p.left, kLine - into);
+            p.cursor += skip;
+            p.left -= skip;
+        }
+    }
     if (p.left < bytes) {
-        p.chunks.emplace_back(new unsigned char[kChunk]);
-        p.cursor = p.chunks.back().get();
+        p.chunks.emplace_back(new unsigned char[kChunk + kLine]);
+        unsigned char* base = p.chunks.back().get();
+        p.cursor = base + (kLine - reinterpret_cast<uintptr_t>(base) % kLine) % kLine;
         p.left = kChunk;
     }
     void* f = p.cursor;
@@ -95,20 +110,26 @@ using detail::Wait;
 
 namespace {
 
-struct Entry {
-    RoutineState* s;  // none once ended
-    std::shared_ptr<RoutineShared> shared;
-};
+static_assert(std::is_standard_layout_v<Task::promise_type> && offsetof(Task::promise_type, state) == 0,
+              "a routine's state is the first member of its promise");
+
+// The frame a state lives in.
+std::coroutine_handle<> HandleOf(RoutineState* s) {
+    return Task::Handle::from_promise(*reinterpret_cast<Task::promise_type*>(s));
+}
 
 void Kill(RoutineState* s);
 
+// Two parallel lists in start order: the resumption pass walks `active` alone, 8 bytes a
+// routine, and reaches `shared` only when a routine ends.
 struct Scheduler {
-    std::vector<Entry> active;
+    std::vector<RoutineState*> active;  // none once ended
+    std::vector<std::shared_ptr<RoutineShared>> shared;
     std::vector<std::weak_ptr<RoutineShared>> endOfFrame;
     size_t ended = 0;  // empty slots in `active`; a frame where none ended skips compaction
     ~Scheduler() {
-        for (auto& e : active)
-            if (e.s) Kill(e.s);
+        for (RoutineState* s : active)
+            if (s) Kill(s);
     }
 };
 
@@ -123,15 +144,15 @@ void Resume(RoutineState* s);
 void Kill(RoutineState* s) {
     RoutineShared* sh = s->shared;
     auto& a = S().active;
-    if (s->slot < a.size() && a[s->slot].s == s) {
-        a[s->slot].s = nullptr;
+    if (s->slot < a.size() && a[s->slot] == s) {
+        a[s->slot] = nullptr;
         ++S().ended;
     }
-    std::coroutine_handle<> h = s->h;
+    std::coroutine_handle<> h = HandleOf(s);
     sh->live = nullptr;
     sh->done = true;
     sh->pred = nullptr;
-    if (h) h.destroy();
+    h.destroy();
 }
 
 void NotifyWaiters(RoutineShared* sh, bool inlineResume) {
@@ -157,27 +178,28 @@ void FinishStep(RoutineState* s) {
     assert(!s->running && "a step is finished after it returned");
     RoutineShared* sh = s->shared;
     std::shared_ptr<RoutineShared> hold;  // keeps sh alive past Kill
-    if (s->h.done()) {
+    if (HandleOf(s).done()) {
         std::exception_ptr error = sh->error;
-        hold = S().active[s->slot].shared;
+        hold = S().shared[s->slot];
         Kill(s);
         if (error) LogError(sh->name, error);
         NotifyWaiters(sh, true);
     } else if (s->stopRequested) {
-        hold = S().active[s->slot].shared;
+        hold = S().shared[s->slot];
         Kill(s);
         NotifyWaiters(sh, false);
     }
 }
 
 void Resume(RoutineState* s) {
-    if (s->running || !s->h) return;
+    if (s->running) return;
     assert(s->shared && s->shared->live == s && !s->shared->done && "only a live routine resumes");
+    const std::coroutine_handle<> h = HandleOf(s);
     s->wait = Wait::Ready;
     s->running = true;
-    s->h.resume();
+    h.resume();
     s->running = false;
-    if (s->h.done() || s->stopRequested) FinishStep(s);
+    if (h.done() || s->stopRequested) FinishStep(s);
 }
 
 RoutineState* StateOf(Task::Handle h) { return &h.promise().state; }
@@ -189,8 +211,8 @@ void SuspendOn(Task::Handle h, Wait w) {
 }
 
 std::shared_ptr<RoutineShared> SharedOf(RoutineState* s) {
-    assert(s->slot < S().active.size() && S().active[s->slot].s == s && "a live routine's slot is its own entry");
-    return S().active[s->slot].shared;
+    assert(s->slot < S().active.size() && S().active[s->slot] == s && "a live routine's slot is its own entry");
+    return S().shared[s->slot];
 }
 
 void StopState(RoutineState* s) {
@@ -230,7 +252,7 @@ Task::Awaiter Task::operator co_await() && { return Awaiter{std::move(*this), {}
 bool Task::Awaiter::await_suspend(Task::Handle parent) {
     RoutineState* ps = StateOf(parent);
     Component* owner = nullptr;
-    if (ps->owner) owner = ps->shared->ownerWeak.lock().get();
+    if (ps->owned) owner = ps->shared->ownerWeak.lock().get();
     child = Routines::Start(std::move(task), owner, ps->shared->name);
     if (child.done()) return false;
     ps->wait = Wait::Routine;
@@ -330,14 +352,15 @@ Routine Routines::Start(Task task, Component* owner, std::string name) {
     auto sh = std::make_shared<RoutineShared>();
     sh->name = std::move(name);
     RoutineState* s = &h.promise().state;
-    s->h = h;
     s->shared = sh.get();
-    s->owner = owner;
+    s->owned = owner != nullptr;
+    sh->owner = owner;
     if (owner) sh->ownerWeak = owner->weak_from_this();
     sh->live = s;
     auto& a = S().active;
     s->slot = static_cast<uint32_t>(a.size());
-    a.push_back(Entry{s, sh});
+    S().shared.push_back(sh);
+    a.push_back(s);
     Resume(s);
     return Routine(sh);
 }
@@ -352,19 +375,19 @@ void Routines::StopAll(const Component* owner) {
     if (!owner) return;
     auto& a = S().active;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].s && a[i].s->owner == owner) StopState(a[i].s);
+        if (a[i] && a[i]->owned && S().shared[i]->owner == owner) StopState(a[i]);
 }
 
 void Routines::Stop(const Component* owner, std::string_view name) {
     auto& a = S().active;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].s && a[i].s->owner == owner && a[i].shared->name == name) StopState(a[i].s);
+        if (a[i] && S().shared[i]->owner == owner && S().shared[i]->name == name) StopState(a[i]);
 }
 
 size_t Routines::ActiveCount() {
     size_t n = 0;
-    for (auto& e : S().active)
-        if (e.s) ++n;
+    for (RoutineState* s : S().active)
+        if (s) ++n;
     return n;
 }
 
@@ -376,17 +399,19 @@ void Routines::ResumeFrame() {
     const size_t n = a.size();
     for (size_t i = 0; i < n; ++i) {
         // Frames live apart on the heap; fetch a few ahead so the walk is not one miss per routine.
-        if (i + 8 < n && a[i + 8].s) __builtin_prefetch(a[i + 8].s);
-        RoutineState* s = a[i].s;
+        if (i + 8 < n && a[i + 8]) __builtin_prefetch(a[i + 8]);
+        RoutineState* s = a[i];
         if (!s || s->running) continue;
-        if (s->owner && s->shared->ownerWeak.expired()) {
+        if (s->owned && s->shared->ownerWeak.expired()) {
             StopState(s);
             continue;
         }
-        bool go = false;
-        switch (s->wait) {
+        // A wait for the next frame, the most common, is tested ahead of the others.
+        const Wait w = s->wait;
+        bool go = w == Wait::Frame && frame > s->frame;
+        if (w != Wait::Frame) switch (w) {
             case Wait::Ready: go = true; break;
-            case Wait::Frame: go = frame > s->frame; break;
+            case Wait::Frame: break;
             case Wait::Scaled: go = frame > s->frame && scaled + 1e-6 >= s->until; break;
             case Wait::Real: go = frame > s->frame && real + 1e-6 >= s->until; break;
             case Wait::Predicate: {
@@ -400,28 +425,29 @@ void Routines::ResumeFrame() {
         }
         if (!go) continue;
         // The common case inline: one step that ends in another wait.
+        const std::coroutine_handle<> h = HandleOf(s);
         s->wait = Wait::Ready;
         s->running = true;
-        s->h.resume();
+        h.resume();
         s->running = false;
-        if (s->h.done() || s->stopRequested) {
-            s->running = false;
-            FinishStep(s);
-        }
+        if (h.done() || s->stopRequested) FinishStep(s);
     }
     // Drop ended routines, keeping start order; the live ones learn their new slot.
     if (S().ended == 0) return;
     S().ended = 0;
+    auto& sh = S().shared;
     size_t out = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (!a[i].s) continue;
+        if (!a[i]) continue;
         if (out != i) {
-            a[out] = std::move(a[i]);
-            a[out].s->slot = static_cast<uint32_t>(out);
+            a[out] = a[i];
+            sh[out] = std::move(sh[i]);
+            a[out]->slot = static_cast<uint32_t>(out);
         }
         ++out;
     }
-    a.resize(out, Entry{nullptr, nullptr});
+    a.resize(out);
+    sh.resize(out);
 }
 
 void Routines::ResumeEndOfFrame() {
@@ -437,17 +463,20 @@ void Routines::ResumeEndOfFrame() {
 void Routines::Clear() {
     auto& a = S().active;
     // Killing may start nothing new, but a frame's destructors may touch the list: copy first.
-    std::vector<Entry> all;
+    std::vector<RoutineState*> all;
+    std::vector<std::shared_ptr<RoutineShared>> shared;
     all.swap(a);
+    shared.swap(S().shared);
     S().ended = 0;
-    for (auto& e : all) {
-        if (!e.s) continue;
-        e.s->slot = UINT32_MAX;
-        RoutineShared* sh = e.shared.get();
-        std::coroutine_handle<> h = e.s->h;
+    for (size_t i = 0; i < all.size(); ++i) {
+        RoutineState* s = all[i];
+        if (!s) continue;
+        s->slot = UINT32_MAX;
+        RoutineShared* sh = shared[i].get();
+        std::coroutine_handle<> h = HandleOf(s);
         sh->live = nullptr;
         sh->done = true;
-        if (h) h.destroy();
+        h.destroy();
     }
     S().endOfFrame.clear();
 }

@@ -28,19 +28,20 @@ class Component;
 class Routine;
 
 namespace detail {
-enum class Wait { Ready, Frame, Scaled, Real, EndOfFrame, Routine, Predicate };
+enum class Wait : uint8_t { Ready, Frame, Scaled, Real, EndOfFrame, Routine, Predicate };
 struct RoutineShared;
 // The scheduler's hot view of a running routine. It lives inside the coroutine frame (in the
-// promise), so resuming a routine touches one small block of memory; colder fields (owner
-// handle, predicate, error) live in RoutineShared.
+// promise, as its first member, so the frame's handle is found from it), and it is kept to 32
+// bytes: with the frame's header and a small body's locals a routine fits one 64-byte line,
+// which is the whole memory a resumption touches. Colder fields (owner, predicate, error) live
+// in RoutineShared.
 struct RoutineState {
-    std::coroutine_handle<> h;
     RoutineShared* shared = nullptr;
-    const Component* owner = nullptr;
     double until = 0;
     uint32_t slot = 0;  // index in the scheduler's list
     int frame = 0;
     Wait wait = Wait::Ready;
+    bool owned = false;  // started by a component (RoutineShared holds which)
     bool predWhile = false;
     bool running = false;
     bool stopRequested = false;
