@@ -217,6 +217,18 @@ void ReleaseChain(PhysicsState& s, int id) {
     return h.chainVersion == ch.version;
 }
 
+// A block's bounds grown to take in one collider's.
+void Widen(Block& k, const Quick& q) {
+    if (!k.any) {
+        k.lo = q.lo;
+        k.hi = q.hi;
+        k.any = true;
+        return;
+    }
+    k.lo = {std::min(k.lo.x, q.lo.x), std::min(k.lo.y, q.lo.y), std::min(k.lo.z, q.lo.z)};
+    k.hi = {std::max(k.hi.x, q.hi.x), std::max(k.hi.y, q.hi.y), std::max(k.hi.z, q.hi.z)};
+}
+
 // A refreshed entry widens its block to take its new bounds in: the block stays a cover of its
 // entries without reading all of them. The bounds an entry left behind stay in until the block
 // is built exactly again, which happens after kBlock such refreshes.
@@ -231,14 +243,7 @@ void GrowBlock(PhysicsState& s, size_t i) {
         s.anyBlockDirty = true;
         return;
     }
-    if (!k.any) {
-        k.lo = q.lo;
-        k.hi = q.hi;
-        k.any = true;
-        return;
-    }
-    k.lo = {std::min(k.lo.x, q.lo.x), std::min(k.lo.y, q.lo.y), std::min(k.lo.z, q.lo.z)};
-    k.hi = {std::max(k.hi.x, q.hi.x), std::max(k.hi.y, q.hi.y), std::max(k.hi.z, q.hi.z)};
+    Widen(k, q);
 }
 
 // Sizes the blocks to the entries and marks those from entry `from` on for a rebuild.
@@ -259,14 +264,7 @@ void RebuildBlocks(PhysicsState& s) {
         for (size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) {
             const Quick& q = s.quick[i];
             if (!q.invertible) continue;  // never hit
-            if (!k.any) {
-                k.lo = q.lo;
-                k.hi = q.hi;
-                k.any = true;
-                continue;
-            }
-            k.lo = {std::min(k.lo.x, q.lo.x), std::min(k.lo.y, q.lo.y), std::min(k.lo.z, q.lo.z)};
-            k.hi = {std::max(k.hi.x, q.hi.x), std::max(k.hi.y, q.hi.y), std::max(k.hi.z, q.hi.z)};
+            Widen(k, q);
         }
         s.blocks[b] = k;
     }
