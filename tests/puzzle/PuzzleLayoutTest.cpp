@@ -35,10 +35,23 @@ protected:
         rt::Resources::SetRoots(savedRoots_);
         EngineTest::TearDown();
     }
+    // A level of one full row; the intro runs to its end and its tweens settle.
+    void LoadOneRowAndFinishTheIntro() {
+        level_ = std::make_shared<Data::Level>();
+        level_->bubbles.emplace();
+        for (int x = 0; x < 11; ++x) level_->bubbles->push_back(std::make_shared<Data::Bubble>(Data::Bubble{x, 0, 0, 0}));
+        level_->boardCondition->color = std::vector<int32_t>{0, 1};
+        level_->boardCondition->moveCount = 5;
+        pc->LoadLevel(level_.get(), false, false);
+        for (int i = 0; i < 600 && pc->IsStart; ++i) Frames(1);
+        Frames(40);
+    }
+
     rt::Ref<rt::GameObject> parent;
     rt::Ref<PuzzleCtrl> pc;
 
 private:
+    std::shared_ptr<Data::Level> level_;
     std::vector<std::string> savedRoots_;
 };
 
@@ -89,14 +102,7 @@ TEST_F(PuzzleLayoutTest, TheWallsAreTheControllersAndTheBoardFitsTheView) {
 TEST_F(PuzzleLayoutTest, TheShooterRestsAboveTheShotPathsWallBottom) {
     EXPECT_GE(pc->currentPosition->transform().position().y, -10.0f);
     // After the intro the shooter board is tweened to its resting place: the same height.
-    auto level = std::make_shared<Data::Level>();
-    level->bubbles.emplace();
-    for (int x = 0; x < 11; ++x) level->bubbles->push_back(std::make_shared<Data::Bubble>(Data::Bubble{x, 0, 0, 0}));
-    level->boardCondition->color = std::vector<int32_t>{0, 1};
-    level->boardCondition->moveCount = 5;
-    pc->LoadLevel(level.get(), false, false);
-    for (int i = 0; i < 600 && pc->IsStart; ++i) Frames(1);
-    Frames(40);
+    LoadOneRowAndFinishTheIntro();
     ASSERT_FALSE(pc->IsStart);
     EXPECT_GE(pc->currentPosition->transform().position().y, -10.0f);
     EXPECT_LE(pc->currentPosition->transform().position().y, -9.0f);
@@ -109,14 +115,7 @@ TEST_F(PuzzleLayoutTest, TheShooterRestsAboveTheShotPathsWallBottom) {
 // Shots that hardly rise meet the walls close above the shooter: the guide and the flight must
 // bounce at the same points there, which they do only above the flight's wall bottom (y = -10).
 TEST_F(PuzzleLayoutTest, TheGuideAndTheFlightBounceAtTheSameWallPoints) {
-    auto level = std::make_shared<Data::Level>();
-    level->bubbles.emplace();
-    for (int x = 0; x < 11; ++x) level->bubbles->push_back(std::make_shared<Data::Bubble>(Data::Bubble{x, 0, 0, 0}));
-    level->boardCondition->color = std::vector<int32_t>{0, 1};
-    level->boardCondition->moveCount = 5;
-    pc->LoadLevel(level.get(), false, false);
-    for (int i = 0; i < 600 && pc->IsStart; ++i) Frames(1);
-    Frames(40);
+    LoadOneRowAndFinishTheIntro();
     ASSERT_TRUE(pc->shooter);
     for (float degrees : {10.0f, 14.0f, 25.0f, 155.0f, 166.0f, 170.0f}) {
         SCOPED_TRACE(degrees);
