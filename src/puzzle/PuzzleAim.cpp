@@ -218,7 +218,8 @@ void PuzzleCtrl::ShowGuideArea(const Point& point, const View& aimed) {
     };
     switch (aimed->kind()) {
         case BubbleType::Lightning:
-            for (int32_t x = 0; x < Coordinate::width; ++x) add({x, point.y});
+            // The row's own cells: an odd row has no eleventh, so no marker past the wall.
+            for (int32_t x = 0; x < Coordinate::RowWidth(point.y); ++x) add({x, point.y});
             break;
         case BubbleType::Fire:
             for (const Point& p : Coordinate::GetNeighbor2Points(point, 2)) add(p);

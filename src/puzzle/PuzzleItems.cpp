@@ -288,9 +288,7 @@ rt::Task PuzzleCtrl::CoCreateComboShooter(bool isBeam, bool isChangeBallState) {
         rt::Vec3 from = gauge ? gauge->transform().position() : current;
         from.z -= 5;
         shooter->gameObject().SetActive(true);
-        shooter->SetData(isBeam ? std::make_shared<Data::Bubble>(Data::Bubble{-1, -1, 0, ToInt(BubbleType::Beam)})
-                                : std::make_shared<Data::Bubble>(Data::Bubble{-1, -1, 0, ToInt(BubbleType::Fire)}),
-                         BubbleState::Stay);
+        shooter->SetData(ItemRecord(isBeam ? BubbleType::Beam : BubbleType::Fire), BubbleState::Stay);
         rt::Vec3 to = current;
         to.z = shooter->transform().position().z;
         shooter->transform().SetPosition(from);

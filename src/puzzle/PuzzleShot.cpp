@@ -83,7 +83,7 @@ void PuzzleCtrl::SetDestPosition(const View& shot) {
         if (hit || grid->IsCollidingBubble(cur, point) || reflectCount > MAX_REFLECTIONS) break;
         movePaths.push_back(point);
         Point cell = Coordinate::WorldToPuzzle(toBoard.MultiplyPoint(point));
-        const int32_t lastX = Coordinate::IsOddRow(cell.y) ? Coordinate::width - 2 : Coordinate::width - 1;
+        const int32_t lastX = Coordinate::RowWidth(cell.y) - 1;
         cell.x = std::clamp(cell.x, 0, lastX);
         pathCells.push_back(cell);
         cur = point;

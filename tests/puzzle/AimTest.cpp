@@ -159,6 +159,13 @@ bool Filled(const rt::Ref<rt::GameObject>& marker) {
     return g->guideArea->activeSelf() && !g->guideAreaEmpty->activeSelf();
 }
 
+TEST_F(ShotTest, ALightningOnAnOddRowMarksItsTenCellsOnly) {
+    auto item = QueueView({0, -10, -1}, 0, BT::Lightning);
+    ctrl->ShowGuideArea({3, 3}, item);
+    ASSERT_EQ(ctrl->guideAreas.size(), 10u);
+    for (const auto& m : ctrl->guideAreas) EXPECT_LT(m->transform().localPosition().x, 5.0f);
+}
+
 TEST_F(ShotTest, MarkersOfEachItemAndTheirReturnToThePool) {
     Put(0, 2);
     Put(4, 2);
