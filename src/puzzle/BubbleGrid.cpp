@@ -15,10 +15,6 @@
 
 namespace {
 
-const std::vector<int32_t>& AllColors() {
-    static const std::vector<int32_t> all{0, 1, 2, 3, 4, 5};
-    return all;
-}
 
 using ViewList::Holds;
 
@@ -90,7 +86,7 @@ int32_t BubbleGrid::RandomColor(const std::vector<int32_t>& colors, const char* 
     if (colors.empty()) {
         // A level without a colour list would otherwise index an empty list.
         rt::Log::Warning(std::string("BubbleGrid.Create : no level colours for ") + what + "; drawing from all six");
-        from = &AllColors();
+        from = &BubbleColors::All();
     }
     const int32_t r = random.Next(0, static_cast<int32_t>(from->size()));
     return (*from)[static_cast<size_t>(r)];
@@ -113,7 +109,7 @@ BubbleGrid::View BubbleGrid::Create(const Data::Bubble& record, const std::vecto
     } else if (data->t == ToInt(BubbleType::Morph)) {
         data->c = RandomColor(colors, "Morph");
     } else if (data->t == ToInt(BubbleType::Duo)) {
-        std::vector<int32_t> rest = colors.empty() ? AllColors() : colors;
+        std::vector<int32_t> rest = colors.empty() ? BubbleColors::All() : colors;
         if (colors.empty()) rt::Log::Warning("BubbleGrid.Create : no level colours for Duo; drawing from all six");
         const int32_t ia = random.Next(0, static_cast<int32_t>(rest.size()));
         const int32_t a = rest[static_cast<size_t>(ia)];

@@ -78,6 +78,7 @@ public:
     int32_t c() const { return data ? data->c : 0; }
     int32_t t() const { return data ? data->t : 0; }
     BubbleType kind() const { return static_cast<BubbleType>(t()); }
+    bool IsTwoColoredNormal() const { return t() == ToInt(BubbleType::Normal) && BubbleColors::IsTwoColored(c()); }
     Point cell() const { return {x(), y()}; }
 
     // Hit effects of the bind and of the pops.

@@ -61,6 +61,11 @@ std::string_view BubbleColors::Name(int32_t c) {
     return IsPlain(c) ? kColorNames[static_cast<size_t>(c)] : std::string_view();
 }
 
+const std::vector<int32_t>& BubbleColors::All() {
+    static const std::vector<int32_t> all{0, 1, 2, 3, 4, 5};
+    return all;
+}
+
 std::string_view BubbleTypeName(int32_t type) {
     const KindRow* k = FindKind(type);
     return k ? k->name : std::string_view();

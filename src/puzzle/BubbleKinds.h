@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <vector>
 
 
 enum class BubbleColor : int32_t { Red = 0, Green = 1, Blue = 2, Orange = 3, Pink = 4, Sky = 5 };
@@ -19,6 +20,8 @@ inline constexpr int32_t Low(int32_t c) { return c % 10; }
 inline constexpr int32_t High(int32_t c) { return c / 10; }
 // The colour's name, or "" for a value that is no colour (never an out-of-range read).
 std::string_view Name(int32_t c);
+// The six plain colours, the draw of last resort when a level gives none.
+const std::vector<int32_t>& All();
 }  // namespace BubbleColors
 
 enum class BubbleType : int32_t {

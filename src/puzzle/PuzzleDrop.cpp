@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pool/VHPool.h"
+#include "puzzle/ViewList.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
@@ -92,7 +93,7 @@ rt::Task PuzzleCtrl::CoDropBubble(Views dropBubbles, ReturnTime returnTime, bool
     auto& counted = scoreInfo->matchBubbles;
     float offset = 0, end = 0;
     for (const View& v : dropBubbles) {
-        counted.erase(std::remove(counted.begin(), counted.end(), v), counted.end());
+        ViewList::Erase(counted, v);
         const rt::Vec3 p = v->transform().position();
         const float x = std::clamp(random.Range(p.x - kTargetSpread, p.x + kTargetSpread), minX, maxX);
         const rt::Vec3 target{x, floor.y, floor.z};

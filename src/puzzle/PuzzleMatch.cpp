@@ -18,9 +18,6 @@ using Steps = PuzzleCtrl::Steps;
 using ViewList::Holds;
 using ViewList::Same;
 
-bool IsTwoColoredNormal(const BubbleHandler& b) {
-    return b.t() == ToInt(BubbleType::Normal) && BubbleColors::IsTwoColored(b.c());
-}
 
 // A colour group carries on through a bubble of the kind.
 bool CarriesGroup(const BubbleHandler& b, int32_t matchColor) {
@@ -252,7 +249,7 @@ PuzzleCtrl::Steps PuzzleCtrl::GetColorTypeStepMatchBubbles(bool isMatch, const V
     Steps result;
     if (!targetBubble) return result;
     std::vector<int32_t> colors;
-    if (IsTwoColoredNormal(*targetBubble))
+    if (targetBubble->IsTwoColoredNormal())
         colors = {BubbleColors::High(targetBubble->c()), BubbleColors::Low(targetBubble->c())};
     else
         colors = {targetBubble->c()};
@@ -273,7 +270,7 @@ PuzzleCtrl::Steps PuzzleCtrl::GetColorTypeStepMatchBubbles(bool isMatch, const V
                         v->state = BubbleState::Stay;
                         v->matchedColor = k;
                     }
-                } else if (isMatch && IsTwoColoredNormal(*v)) {
+                } else if (isMatch && v->IsTwoColoredNormal()) {
                     // Both colours reached it: it pops whole.
                     v->state = BubbleState::Match;
                     v->matchedColor = k;

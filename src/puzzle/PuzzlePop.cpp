@@ -28,14 +28,7 @@ using ViewList::Same;
 
 using ViewList::Erase;
 
-bool IsTwoColoredNormal(const BubbleHandler& b) {
-    return b.t() == ToInt(BubbleType::Normal) && BubbleColors::IsTwoColored(b.c());
-}
 
-const std::vector<int32_t>& AllColors() {
-    static const std::vector<int32_t> all{0, 1, 2, 3, 4, 5};
-    return all;
-}
 
 }  // namespace
 
@@ -57,7 +50,7 @@ int32_t PuzzleCtrl::DrawLevelColor(const char* what) {
     if (!colors || colors->empty()) {
         // An empty list would be indexed out of range.
         rt::Log::Warning(std::string(what) + " : the level has no colours; drawing from all six");
-        colors = &AllColors();
+        colors = &BubbleColors::All();
     }
     return (*colors)[static_cast<size_t>(random.Range(0, static_cast<int32_t>(colors->size())))];
 }
@@ -79,7 +72,7 @@ rt::Task PuzzleCtrl::CoMatch(Views nextMatchBubbles, int32_t soundIndex, float /
         const BubbleType kind = bubble.kind();
         const View hit = bubble.hitBubble;
         const bool hitSpecial = hit && IsSpecialBubble(hit->t());
-        const bool twoColored = IsTwoColoredNormal(bubble);
+        const bool twoColored = bubble.IsTwoColoredNormal();
 
         // Drawn in front while it pops; what stays in place keeps its depth.
         if (!(kind == BubbleType::Ice || kind == BubbleType::Wood || (twoColored && hit && !hitSpecial))) {

@@ -6,6 +6,7 @@
 #include "pool/VHPool.h"
 #include "puzzle/BubbleProgress.h"
 #include "puzzle/ScorePopups.h"
+#include "puzzle/ViewList.h"
 #include "runtime/render/TextMesh.h"
 #include "ui/TextMeshEx.h"
 
@@ -29,7 +30,7 @@ PuzzleCtrl::Report PuzzleCtrl::ScoreReport(ReportEnd end) {
         if (!self) return;
         PuzzleCtrl& pc = *self.get();
         auto& counted = pc.scoreInfo->matchBubbles;
-        counted.erase(std::remove(counted.begin(), counted.end(), view), counted.end());
+        ViewList::Erase(counted, view);
         pc.AddScore(points);
         if (!view) return;
         switch (end) {
