@@ -1578,9 +1578,11 @@ const std::vector<SpriteSpec>& SpriteTable() {
             S("UI", "obj_levelball_blue", 96, 96, LevelBall(kBlue)),
             S("UI", "obj_levelball_pink", 96, 96, LevelBall(kPink)),
             S("UI", "obj_levelball_red", 96, 96, LevelBall(kRed)),
+            // Ready popups.
             S("UI", "egg_locked", 112, 112, Egg(0)),
             S("UI", "egg_open", 112, 112, Egg(1)),
             S("UI", "egg_cleared", 112, 112, Egg(2)),
+            // Outcome popups.
             S("UI", "particle_line01", 128, 16, ParticleLine(1)),
             S("UI", "particle_line02", 128, 16, ParticleLine(2)),
             S("UI", "particle_line03", 128, 16, ParticleLine(3)),
@@ -1589,6 +1591,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
             S("UI", "popup_bg_1", 480, 240, Scenery(Rgb::Bytes(255, 150, 120), Rgb::Bytes(200, 120, 200), 5)),
             S("UI", "popup_bg_2", 480, 240, Scenery(Rgb::Bytes(120, 100, 220), Rgb::Bytes(60, 160, 170), 9)),
 
+            // Play screen HUD.
             // Play screen pieces.
             Pivot(S("UI", "shooter", 224, 224, Shooter()), 0.5, 1 - 0.42),
             S("UI", "aim_dot", 24, 24, AimDot()),
@@ -1596,6 +1599,7 @@ const std::vector<SpriteSpec>& SpriteTable() {
             Pivot(S("UI", "finger", 96, 128, Finger()), 0.5, 1.0),
             S("UI", "arrow", 96, 112, ArrowIcon()),
 
+            // Tutorial popup.
             // Tutorial card pictures.
             S("Tutorial", "level_1", 320, 200, TutorialCard(Bubble(kBlue))),
             S("Tutorial", "bubble-tutorial", 320, 200, TutorialCard(Bubble(kPink))),

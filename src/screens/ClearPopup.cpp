@@ -1,0 +1,9 @@
+// Stub: a helper replaces this file.
+#include "scene/ScreenMember.h"
+#include "screens/ScreensArea.h"
+
+namespace Screens {
+
+rt::Ref<rt::GameObject> BuildClearPopup(const rt::Ref<rt::GameObject>& root) { return BuildMemberObject(root, "ClearPopup", kPopupDepth); }
+
+}  // namespace Screens

@@ -1,0 +1,21 @@
+#include "screens/ScreensArea.h"
+
+#include "core/GameParts.h"
+#include "screens/PlaySceneHandler.h"
+
+namespace ScreensArea {
+
+void Register() {
+    GameParts::AddScreen("PlayScene", [](const rt::Ref<rt::GameObject>& root) { PlaySceneHandler::Build(root); });
+    GameParts::AddPopup("ReadyPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildReadyPopup(root); });
+    GameParts::AddPopup("ReadyRibbonPopup",
+                        [](const rt::Ref<rt::GameObject>& root) { Screens::BuildReadyRibbonPopup(root); });
+    GameParts::AddPopup("ContinuePopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildContinuePopup(root); });
+    GameParts::AddPopup("ClearPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildClearPopup(root); });
+    GameParts::AddPopup("FailPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildFailPopup(root); });
+    GameParts::AddPopup("TutorialPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildTutorialPopup(root); });
+    for (const std::string& name : Screens::StandInPopupNames())
+        GameParts::AddPopup(name, [name](const rt::Ref<rt::GameObject>& root) { Screens::BuildStandInPopup(root, name); });
+}
+
+}  // namespace ScreensArea

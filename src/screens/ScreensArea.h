@@ -1,0 +1,33 @@
+#pragma once
+// The level flow's screens and popups: the play screen, the ready, continue, clear, fail and
+// tutorial popups, and the stand-ins of popups whose screens are still to come.
+#include <string>
+#include <vector>
+
+#include "runtime/kernel/Object.h"
+
+namespace ScreensArea {
+
+// Registers every screen and popup with the first scene's parts, in the order they are built.
+void Register();
+
+}  // namespace ScreensArea
+
+namespace Screens {
+
+// Popup builders: each makes its member under the "PopupWnd" root.
+rt::Ref<rt::GameObject> BuildReadyPopup(const rt::Ref<rt::GameObject>& root);
+rt::Ref<rt::GameObject> BuildReadyRibbonPopup(const rt::Ref<rt::GameObject>& root);
+rt::Ref<rt::GameObject> BuildContinuePopup(const rt::Ref<rt::GameObject>& root);
+rt::Ref<rt::GameObject> BuildClearPopup(const rt::Ref<rt::GameObject>& root);
+rt::Ref<rt::GameObject> BuildFailPopup(const rt::Ref<rt::GameObject>& root);
+rt::Ref<rt::GameObject> BuildTutorialPopup(const rt::Ref<rt::GameObject>& root);
+// The popups that later screens replace, each closing at once with its "nothing happened"
+// result: their names in registration order, and one builder for any of them.
+const std::vector<std::string>& StandInPopupNames();
+rt::Ref<rt::GameObject> BuildStandInPopup(const rt::Ref<rt::GameObject>& root, const std::string& name);
+
+// The camera depth every popup member is built with (the scene manager raises it when it opens).
+inline constexpr float kPopupDepth = 10;
+
+}  // namespace Screens

@@ -1,0 +1,72 @@
+#pragma once
+// The screens' tests: a clean engine with the shipped resources (atlases, sound settings), the
+// three screen roots of the scene manager, and a popup stand-in that records what it was opened
+// with and closes with the result a test gives it.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/VHSound.h"
+#include "audio/VHSoundHelper.h"
+#include "runtime/kernel/Product.h"
+#include "runtime/store/Resources.h"
+#include "scene/Scene.h"
+#include "scene/ScreenMember.h"
+#include "support/EngineFixture.h"
+#include "support/TestProduct.h"
+
+namespace plk::test {
+
+// A popup that records each opening's parameter; a test closes it with CloseWith.
+class RecordingPopup : public rt::Component, public IHandlerBase, public IPopupWnd {
+    RT_COMPONENT(RecordingPopup, rt::Component, "Test.RecordingPopup")
+public:
+    static void BindHandlers(rt::HandlerTable& h) {
+        IHandlerBase::Bind<RecordingPopup>(h);
+        IPopupWnd::Bind<RecordingPopup>(h);
+    }
+    void DoDataExchange() override {}
+    void OnEnterPopup(const rt::Value& param) override { params.push_back(param); }
+    void OnLeavePopup() override { ++leaves; }
+    // Closes the top popup (this one) with `result`; false when the scene manager refused.
+    bool CloseWith(const rt::Value& result) { return Scene::ClosePopup(name(), result); }
+    std::vector<rt::Value> params;
+    int leaves = 0;
+};
+
+class ScreensTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedRoots_ = rt::Resources::Roots();
+        rt::Product::Set(TestProduct());
+        rt::Resources::UseDefaultRoots();
+        VHSound::Reset();
+        VHSoundHelper::Reset();
+        Scene::Reset();
+        gameRoot = rt::GameObject::Create(Scene::kGameSceneName);
+        popupRoot = rt::GameObject::Create(Scene::kPopupWndName);
+        overlayRoot = rt::GameObject::Create(Scene::kUIOverlayName);
+    }
+    void TearDown() override {
+        Scene::Reset();
+        VHSound::Reset();
+        VHSoundHelper::Reset();
+        rt::Resources::SetRoots(savedRoots_);
+        EngineTest::TearDown();
+    }
+    // A recording popup member named `name` under the popup root (call before InitScenes).
+    rt::Ref<RecordingPopup> AddRecordingPopup(const std::string& name) {
+        return BuildMember<RecordingPopup>(popupRoot, name, 10)->GetComponent<RecordingPopup>();
+    }
+    // Builds the scene manager's caches from the roots (after every member is built).
+    static void InitScenes() { ASSERT_TRUE(Scene::Init()); }
+
+    rt::Ref<rt::GameObject> gameRoot, popupRoot, overlayRoot;
+
+private:
+    std::vector<std::string> savedRoots_;
+};
+
+}  // namespace plk::test
