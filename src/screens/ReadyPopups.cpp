@@ -22,8 +22,8 @@
 
 namespace {
 
-// The attribution service's event type of a level completion; a level start is reported
-// under it too.
+// The attribution service's event type for level progress (its level-complete type); the level
+// start goes out under it.
 constexpr const char* kLevelCompleteEventType = "4";
 
 // Builds a member under `root` with its layout and handler while the member is switched off:
@@ -119,7 +119,8 @@ void ReadyPopupHandler::OnEscape() {
 
 void ReadyPopupHandler::Finish(rt::Value result) {
     hasChosen_ = true;
-    if (Scene::IsPopupShowing()) {
+    // Clickable means this card's own show is over.
+    if (!isClickable) {
         pendingResult_ = std::move(result);
         return;
     }
