@@ -121,4 +121,7 @@ inline constexpr std::array<std::string_view, 4> BACKGROUND = {"bg_play", "bg_ma
 // Every name above with its collection.
 std::vector<Ref> All();
 
+// Ready popups (collection UI): the ready card's Christmas decoration.
+inline constexpr std::string_view XMAS_DECO = "xmas_deco";
+
 }  // namespace plk::SpriteNames

@@ -1579,6 +1579,36 @@ const std::vector<SpriteSpec>& SpriteTable() {
             S("UI", "obj_levelball_pink", 96, 96, LevelBall(kPink)),
             S("UI", "obj_levelball_red", 96, 96, LevelBall(kRed)),
             // Ready popups.
+            // A holly sprig with snow on its leaves, the card's Christmas decoration.
+            S("UI", "xmas_deco", 128, 96, [](cairo_t* cr, double w, double h) {
+                const Rgb leaf = Rgb::Bytes(40, 150, 60), leafLine = Rgb::Bytes(15, 70, 30);
+                for (int side : {-1, 1}) {
+                    // A pointed leaf from the sprig's middle out to one side.
+                    const double x0 = w * 0.5, y0 = h * 0.52, x1 = w * (0.5 + side * 0.44), y1 = h * 0.38;
+                    cairo_move_to(cr, x0, y0);
+                    cairo_curve_to(cr, w * (0.5 + side * 0.12), h * 0.12, w * (0.5 + side * 0.34), h * 0.14, x1, y1);
+                    cairo_curve_to(cr, w * (0.5 + side * 0.34), h * 0.62, w * (0.5 + side * 0.14), h * 0.78, x0, y0);
+                    cairo_close_path(cr);
+                    FillStroke(cr, leaf, leafLine, 3);
+                    cairo_move_to(cr, x0, y0);
+                    cairo_line_to(cr, w * (0.5 + side * 0.36), h * 0.42);
+                    SetColor(cr, leaf.Lighter(0.35));
+                    cairo_set_line_width(cr, 2);
+                    cairo_stroke(cr);
+                    // Snow along the leaf's top.
+                    cairo_move_to(cr, w * (0.5 + side * 0.1), h * 0.28);
+                    cairo_curve_to(cr, w * (0.5 + side * 0.2), h * 0.16, w * (0.5 + side * 0.32), h * 0.18,
+                                   w * (0.5 + side * 0.38), h * 0.28);
+                    SetColor(cr, kWhite);
+                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                    cairo_set_line_width(cr, 5);
+                    cairo_stroke(cr);
+                }
+                const Rgb berry = Rgb::Bytes(225, 30, 45);
+                GlossySphere(cr, w * 0.42, h * 0.62, h * 0.14, berry);
+                GlossySphere(cr, w * 0.58, h * 0.62, h * 0.14, berry);
+                GlossySphere(cr, w * 0.5, h * 0.78, h * 0.14, berry);
+            }),
             S("UI", "egg_locked", 112, 112, Egg(0)),
             S("UI", "egg_open", 112, 112, Egg(1)),
             S("UI", "egg_cleared", 112, 112, Egg(2)),
