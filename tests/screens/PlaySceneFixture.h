@@ -45,6 +45,7 @@ protected:
         VHPool::Reset();
         rt::Input::Reset();
         LevelQuest::Reset();
+        Vornhale::Wallet::Reset();
         PuzzleArea::Register();
         Coordinate::sizeX = 1.0f;
         Coordinate::sizeY = 0.866f;
@@ -57,6 +58,7 @@ protected:
         rt::Templates::Clear();
         rt::Input::Reset();
         LevelQuest::Reset();
+        Vornhale::Wallet::Reset();
         rt::Time::SetTimeScale(1);
         Coordinate::sizeX = 1.0f;
         Coordinate::sizeY = 0.866f;
@@ -65,6 +67,7 @@ protected:
 
     // The wallet with these counts of "fire", "lightning", "rainbow", "beam".
     void WakeWallet(int32_t fire, int32_t lightning, int32_t rainbow, int32_t beam) {
+        Vornhale::Wallet::Reset();
         TillmoorCatalogue c;
         const std::pair<const char*, int32_t> items[] = {{"coin", 0}, {"fire", fire}, {"lightning", lightning},
                                                          {"rainbow", rainbow}, {"beam", beam}};
@@ -126,10 +129,12 @@ protected:
     }
     void SetLevel(std::shared_ptr<Data::Level> level) { DataContainer::Data()->currentLevel = std::move(level); }
 
-    // Runs the board's intro until the ribbon is up; false when it never comes.
+    // Runs the board's intro until the ribbon is up again; false when it never comes.
     bool RunIntro() {
-        for (int i = 0; i < 600 && ribbon->params.empty(); ++i) Frames(1);
-        return !ribbon->params.empty();
+        for (int i = 0; i < 600 && ribbon->params.size() <= ribbonsSeen_; ++i) Frames(1);
+        if (ribbon->params.size() <= ribbonsSeen_) return false;
+        ribbonsSeen_ = ribbon->params.size();
+        return true;
     }
     // The intro, the ribbon closed, and frames until the first shot can be fired.
     bool StartPlay() {
@@ -139,7 +144,11 @@ protected:
     }
     bool AtRest() const {
         return pc->State() == GAMESTATE::PLAY && pc->shooterState == ShooterState::Stay && pc->Pump() &&
-               pc->Pump()->State() == PUMP_STATE::IDLE;
+               pc->Pump()->State() == PUMP_STATE::IDLE && pc->ballChangeState == BallChangeState::None;
+    }
+    // Frames until the queue has settled after an item shot came or went.
+    void Settle() {
+        for (int i = 0; i < 120 && pc->ballChangeState != BallChangeState::None; ++i) Frames(1);
     }
     // Enters with a level of that number and plays until the first shot can be fired.
     void EnterAndStart(int32_t levelNumber) {
@@ -154,6 +163,9 @@ protected:
     rt::Ref<PuzzleCtrl> pc;
     rt::Ref<RecordingScene> levelScene, editScene;
     rt::Ref<RecordingPopup> ribbon, store, moreMoves, setting, questAlert;
+
+private:
+    size_t ribbonsSeen_ = 0;
 };
 
 }  // namespace plk::test

@@ -157,6 +157,7 @@ TEST_F(PlayScene, BoosterPressesUseTheWalletOrTheItemStore) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.button) + (bought ? " bought" : " not bought"));
             const size_t opened = store->params.size();
+            ASSERT_TRUE(AtRest());
             member->SendMessage(c.button);
             if (c.storeKind < 0) {
                 EXPECT_EQ(store->params.size(), opened);
@@ -171,8 +172,9 @@ TEST_F(PlayScene, BoosterPressesUseTheWalletOrTheItemStore) {
                 }
             }
             EXPECT_EQ(pc->CurrentItemType(), ToInt(c.kind));
+            Settle();
             member->SendMessage("OnClickItemCancel");
-            Frames(2);
+            Settle();
             EXPECT_EQ(pc->CurrentItemType(), 0);
         }
     }
@@ -296,7 +298,6 @@ TEST_F(PlayScene, QuitLeavesToTheMapUnlessTheWeekendQuestAlertKeepsThePlayer) {
         Scene::ChangeTo("PlayScene", Entry(false));
         ASSERT_TRUE(UntilScene("PlayScene"));
         ASSERT_TRUE(StartPlay());
-        ribbon->params.clear();
     }
 }
 
@@ -328,20 +329,26 @@ TEST_F(PlayScene, TheTenMovesBannerShowsOnlyOnExactlyTen) {
     EXPECT_TRUE(Shown(banner));
 }
 
-TEST_F(PlayScene, TheHudDimsWhileAimingFromTheSecondSwitchAfterALoad) {
+TEST_F(PlayScene, TheHudDimsWhileAimingAndALoadOnlyMarksItDimmed) {
     EnterAndStart(4);
     ASSERT_FALSE(screen->uiSprites.empty());
     ASSERT_FALSE(screen->uiTexts.empty());
     auto alpha = [&] { return screen->uiSprites.front()->color().a; };
-    member->SendMessage("HideUI");
-    EXPECT_EQ(alpha(), 1.0f) << "a load leaves the HUD marked hidden";
     member->SendMessage("ShowUI");
-    EXPECT_EQ(alpha(), 1.0f);
     member->SendMessage("HideUI");
     EXPECT_FLOAT_EQ(alpha(), 0.2f);
     for (const auto& t : screen->uiTexts) EXPECT_FLOAT_EQ(t->color().a, 0.2f);
     member->SendMessage("ShowUI");
     for (const auto& t : screen->uiTexts) EXPECT_EQ(t->color(), rt::Color::White());
+    EXPECT_EQ(alpha(), 1.0f);
+
+    // A replay from a dimmed HUD starts with the HUD shown: the load marks it dimmed and the
+    // controller's reset of the aim shows it again.
+    member->SendMessage("HideUI");
+    ASSERT_FLOAT_EQ(alpha(), 0.2f);
+    screen->RePlay(false);
+    EXPECT_EQ(alpha(), 1.0f);
+    EXPECT_FALSE(screen->isHideUI);
 }
 
 TEST_F(PlayScene, ShowTutorialOnlyGivesTheShooterBack) {
