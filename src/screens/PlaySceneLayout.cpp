@@ -90,8 +90,9 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
 
     // --- top bar ---------------------------------------------------------------------------------
     h->top = Node("top", screen, {0, kViewTop, kHudZ});
+    // Above the bubbles (orders 0 to 2): a deep board's top rows scroll up under the bar.
     rt::Ref<GlimSlicedSprite> topBar = Panel(h->top, "topBar", names::HUD_BAR, {kViewWidth + 0.6f, 3.9f}, {0, -1.65f, 0.5f},
-                                             kOrderPanel);
+                                             kOrderPanel + 5);
     h->uiSprites.push_back(topBar);
 
     rt::Ref<rt::GameObject> pause = Node("btnPause", h->top, {-5.55f, -1.05f, 0});
@@ -179,6 +180,10 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
         Image(pc->btnCancel, "icon", "icon_close", {}, 1.1f, kOrderItem + 4);
         ui::AddTouchItem(pc->btnCancel, {.size = {1.2f, 1.2f, 0.2f}, .target = target, .onClick = "OnClickItemCancel"});
     }
+
+    // The launcher under the shooter, and the mascot beside the queue (the intro brings both in).
+    if (pc->currentPosition) Image(pc->currentPosition, "launcher", "shooter", {0, 0, 0.6f}, 0.75f, kOrderPanel + 1);
+    if (pc->dinoSpine) Image(pc->dinoSpine, "mascot", "mascot", {0, 0, 0.5f}, 0.75f, kOrderPanel + 1);
 
     // A tap on the next bubble swaps it with the current one; the tutorial points there.
     if (pc->nextPosition) {
