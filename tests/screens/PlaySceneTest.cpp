@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "PlaySceneFixture.h"
+#include "runtime/input/ScriptedInput.h"
 #include "runtime/kernel/Log.h"
+#include "ui/GlimUIManager.h"
 #include "runtime/render/Animator.h"
 #include "screens/PopupResults.h"
 
@@ -178,6 +180,36 @@ TEST_F(PlayScene, BoosterPressesUseTheWalletOrTheItemStore) {
             EXPECT_EQ(pc->CurrentItemType(), 0);
         }
     }
+}
+
+// Taps reach the buttons through the puzzle camera, as in the game (whose main camera casts no
+// touches), and the member's own camera does not shadow them.
+TEST_F(PlayScene, TapsOnTheButtonsReachTheScreen) {
+    auto mainCamera = rt::GameObject::Create("Main Camera");
+    mainCamera->transform().SetLocalPosition({0, 0, -10});
+    mainCamera->AddComponent<rt::Camera>()->SetDepth(-1);
+    rt::GameObject::Create("GlimUIManager")->AddComponent<GlimUIManager>();
+    EnterAndStart(19);
+    auto tap = [&](const rt::Ref<rt::GameObject>& button) {
+        auto& in = rt::ScriptedInput::Get();
+        in.TapWorld(rt::ScriptedInput::NextFrame(), pc->viewCamera, button->transform().position());
+        Frames(4);
+    };
+    tap(screen->beam->gameObjectRef());
+    ASSERT_EQ(store->params.size(), 1u);
+    EXPECT_EQ(store->params[0], rt::Value(int32_t{5}));
+    ASSERT_TRUE(store->CloseWith(rt::Value(false)));
+    Frames(2);
+    tap(screen->fire->gameObjectRef());
+    EXPECT_EQ(pc->CurrentItemType(), ToInt(BubbleType::Fire));
+    Settle();
+    tap(pc->btnCancel);
+    Settle();
+    EXPECT_EQ(pc->CurrentItemType(), 0);
+    rt::Ref<rt::GameObject> pause = member->FindFirst(true, [](const rt::GameObject& g) { return g.name() == "btnPause"; });
+    ASSERT_TRUE(pause);
+    tap(pause);
+    EXPECT_EQ(setting->params.size(), 1u);
 }
 
 TEST_F(PlayScene, TheFreeBoostersOfTheirLevelsNeedNoWallet) {
