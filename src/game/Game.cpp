@@ -11,6 +11,7 @@
 #include "scene/GUISceneSpotlight.h"
 #include "scene/Scene.h"
 #include "scene/ScreenMember.h"
+#include "screens/ScreensArea.h"
 #include "services/ServicesArea.h"
 #include "startup/StartupArea.h"
 #include "ui/GlimUISceneLink.h"
@@ -45,11 +46,12 @@ void Register(const Options& options) {
     // The board's pooled bubble view and the scene test that tells the two controllers apart.
     PuzzleArea::Register();
 
-    // Until the level-flow screens exist, placeholders stand in for the two first screens.
-    for (const char* name : {"LevelScene", "PlayScene"})
-        GameParts::AddScreen(name, [name](const rt::Ref<rt::GameObject>& root) {
-            AddPlaceholderLabel(BuildMember<PlaceholderSceneHandler>(root, name, 1), name);
-        });
+    // Until the level map exists, a placeholder stands in for it (first among the screens).
+    GameParts::AddScreen("LevelScene", [](const rt::Ref<rt::GameObject>& root) {
+        AddPlaceholderLabel(BuildMember<PlaceholderSceneHandler>(root, "LevelScene", 1), "LevelScene");
+    });
+    // The play screen and the level flow's popups.
+    ScreensArea::Register();
     // Until the automation area exists, its placeholder component.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 

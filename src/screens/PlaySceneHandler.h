@@ -157,4 +157,32 @@ private:
     // The outcome of this attempt has been applied (PlayOutcome.cpp): a second clear report of
     // the same attempt changes nothing.
     bool outcomeApplied_ = false;
+
+    // --- the play screen's own helpers (PlaySceneHandler.cpp) ------------------------------------
+    // The scene is showing: between OnEnterScene and OnLeaveScene.
+    bool entered_ = false;
+    // "isEdit" and "addMoveCount" of an entry; a malformed parameter is logged and gives normal
+    // play.
+    void ReadEntryParameter(const rt::Value& param);
+    // LoadLevel(false) and the move counter at the level's moves.
+    void LoadEntryLevel();
+    void ShowMoves(int32_t count);
+    void TintHud(rt::Color c);
+    // The side walls and the controller's bounce lines from the cell size.
+    void PlaceWalls();
+    int32_t LevelNumber() const;
+    bool CanPressBooster(bool unlocked, BubbleType ownKind, bool checkOwnKind) const;
+    void OpenItemStore(BubbleItems item, std::function<void(PuzzleCtrl&)> onBought);
+    void OnClosePause(const rt::Value& result);
+    // To the level map (normal play) or back to the editor.
+    void LeaveLevel();
+    void PlayBoosterAnimation(const rt::Ref<rt::Animator>& animator);
+    // The star bar of the top bar (PlaySceneLayout.cpp builds it): the fill grows with the
+    // score up to the last star score, each mark lights when its score is reached.
+    rt::Ref<rt::SpriteRenderer> starFill_;
+    std::vector<rt::Ref<rt::SpriteRenderer>> starMarks_;
+    float starBarWidth_ = 0;
+    int32_t starBarScore_ = -1;
+    void RefreshStarBar(bool force);
+    void Update() override;
 };

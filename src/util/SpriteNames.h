@@ -125,3 +125,16 @@ std::vector<Ref> All();
 inline constexpr std::string_view XMAS_DECO = "xmas_deco";
 
 }  // namespace plk::SpriteNames
+
+// Play screen HUD (collection UI): the booster buttons' backing, count badge and unlimited mark,
+// the bars behind the top and bottom of the screen, the clear banner and its firework.
+namespace plk::SpriteNames {
+inline constexpr std::string_view HUD_BOOSTER_BG = "hud_booster_bg";
+inline constexpr std::string_view HUD_COUNT_BADGE = "hud_badge";
+inline constexpr std::string_view HUD_UNLIMITED = "hud_unlimited";
+inline constexpr std::string_view HUD_BAR = "hud_bar";
+inline constexpr std::string_view HUD_CLEAR_BANNER = "banner_clear";
+inline constexpr std::string_view HUD_FIREWORK = "hud_firework";
+inline constexpr std::array<std::string_view, 6> PLAY_HUD = {HUD_BOOSTER_BG, HUD_COUNT_BADGE, HUD_UNLIMITED,
+                                                             HUD_BAR,        HUD_CLEAR_BANNER, HUD_FIREWORK};
+}  // namespace plk::SpriteNames

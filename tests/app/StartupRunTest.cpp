@@ -132,13 +132,10 @@ TEST_F(StartupRun, AFirstStartRunsTheStartUpInOrderAndLeavesThePlayersStateInThe
     ASSERT_GE(at, 0) << run.Dump();
     at = run.Find("=============== [ PlayScene ] ===============", at + 1);
     ASSERT_GE(at, 0) << run.Dump();
-    // The first change enters the play screen inside the start-up (frame 0), with the director's
-    // parameters and their kinds; it has fully entered one frame later.
-    at = run.Find("PlayScene placeholder : DoDataExchange [frame 0]", at + 1);
-    ASSERT_GE(at, 0) << run.Dump();
-    EXPECT_EQ(run.lines[at + 1], "PlayScene placeholder : OnEnterScene isEdit=False(Bool), addMoveCount=0(Int32) [frame 0]")
-        << run.Dump();
-    EXPECT_GE(run.Find("PlayScene placeholder : OnDidEnterScene [frame 1]", at + 1), 0) << run.Dump();
+    // The first change enters the play screen with the director's parameters: the screen logs
+    // an error for a missing key or a wrong kind (and no line below may be an error).
+    EXPECT_EQ(run.Find("Error: PlaySceneHandler.", 0, true), -1) << run.Dump();
+    EXPECT_EQ(run.Find("Error: PlaySceneHandler.LoadLevel : no current level", 0), -1) << run.Dump();
     EXPECT_EQ(run.Find("LevelScene placeholder : ", 0, true), -1) << run.Dump();
     // The clean stop: the pause reached the director.
     EXPECT_GE(run.Find("MarrowdaleAlarm.RegisterAlarm : ", at, true), 0) << run.Dump();

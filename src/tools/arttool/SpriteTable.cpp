@@ -1622,6 +1622,49 @@ const std::vector<SpriteSpec>& SpriteTable() {
             S("UI", "popup_bg_2", 480, 240, Scenery(Rgb::Bytes(120, 100, 220), Rgb::Bytes(60, 160, 170), 9)),
 
             // Play screen HUD.
+            // The booster buttons' round backing, their count badge and the unlimited mark.
+            S("UI", "hud_booster_bg", 128, 128, RoundButton(Rgb::Bytes(70, 60, 140))),
+            S("UI", "hud_badge", 48, 48, [](cairo_t* cr, double w, double h) {
+                cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 3, 0, 2 * kPi);
+                FillStroke(cr, Rgb::Bytes(235, 50, 70), kWhite, 4);
+            }),
+            S("UI", "hud_unlimited", 48, 48, [](cairo_t* cr, double w, double h) {
+                cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 3, 0, 2 * kPi);
+                FillStroke(cr, Rgb::Bytes(60, 190, 70), kWhite, 4);
+                // An eight on its side: two loops meeting in the middle.
+                cairo_save(cr);
+                cairo_translate(cr, w / 2, h / 2);
+                cairo_set_line_width(cr, 3.5);
+                cairo_arc(cr, -w * 0.14, 0, w * 0.13, 0, 2 * kPi);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, w * 0.14, 0, w * 0.13, 0, 2 * kPi);
+                SetColor(cr, kWhite);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+            }),
+            // The bars behind the top and bottom of the screen.
+            Sliced("UI", "hud_bar", 96, 96, 36, Panel(Rgb::Bytes(46, 36, 96, 0.92), Rgb::Bytes(20, 14, 46))),
+            // The clear banner and the firework burst over it.
+            S("UI", "banner_clear", 480, 120, Stack(
+                [](cairo_t* cr, double w, double h) {
+                    BevelBox(cr, 4, 8, w - 8, h - 16, 40, Rgb::Bytes(255, 190, 40), Rgb::Bytes(150, 80, 0), 6);
+                },
+                Label("LEVEL CLEAR!", kWhite, Rgb::Bytes(255, 240, 160), 0.5))),
+            S("UI", "hud_firework", 128, 128, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+                const Rgb rays[] = {Rgb::Bytes(255, 220, 80), Rgb::Bytes(255, 110, 150), Rgb::Bytes(120, 220, 255)};
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                for (int i = 0; i < 12; ++i) {
+                    const double a = i * kPi / 6;
+                    cairo_move_to(cr, cx + std::cos(a) * r * 0.25, cy + std::sin(a) * r * 0.25);
+                    cairo_line_to(cr, cx + std::cos(a) * r * 0.85, cy + std::sin(a) * r * 0.85);
+                    cairo_set_line_width(cr, 5);
+                    SetColor(cr, rays[i % 3]);
+                    cairo_stroke(cr);
+                    cairo_arc(cr, cx + std::cos(a) * r * 0.92, cy + std::sin(a) * r * 0.92, 4, 0, 2 * kPi);
+                    cairo_fill(cr);
+                }
+            }),
             // Play screen pieces.
             Pivot(S("UI", "shooter", 224, 224, Shooter()), 0.5, 1 - 0.42),
             S("UI", "aim_dot", 24, 24, AimDot()),
