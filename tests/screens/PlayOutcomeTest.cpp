@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "PlayOutcomeFixture.h"
+#include "audio/VHSoundHelper.h"
 #include "runtime/kernel/Log.h"
+#include "runtime/render/TextMesh.h"
+#include "runtime/tween/Tween.h"
 #include "startup/Director.h"
 
 namespace plk::test {
@@ -36,6 +39,40 @@ TEST_F(PlayOutcomeTest, AFirstClearStoresTheRecordOpensTheNextLevelAndShowsTheCl
     EXPECT_EQ(p[2], rt::Value(true)) << "isFirstClear";
     EXPECT_EQ(p[3], rt::Value(false)) << "isEdit";
     EXPECT_EQ(trace, (std::vector<std::string>{"KreshEnd"}));
+}
+
+TEST_F(PlayOutcomeTest, AClearFadesOutTheShowingTapToSkipAndTheMusic) {
+    auto label = rt::GameObject::Create("tapToSkip");
+    label->SetParent(member, false);
+    handler->tapToSkip = label->AddComponent<rt::TextMesh>();
+    handler->tapToSkip->SetColor(rt::Color{1, 1, 1, 0});
+    rt::Tweens::ColorTo(*handler->tapToSkip, rt::Color::White(), 0.5f);  // the fade-in, still running
+    VHSoundHelper::PlayBGM("background_sound");
+    Frames(6);
+    ASSERT_TRUE(VHSoundHelper::IsPlaying("background_sound"));
+
+    Play(0);
+    Clear(1, 100);
+    EXPECT_TRUE(VHSoundHelper::IsPlaying("play_clear"));
+    // Down from where the fade-in had got to, frame by frame: the fade-in no longer pulls it up.
+    float previous = handler->tapToSkip->color().a;
+    for (int i = 0; i < 45; ++i) {
+        Frames(1);
+        const float a = handler->tapToSkip->color().a;
+        EXPECT_LE(a, previous) << "frame " << i;
+        previous = a;
+    }
+    EXPECT_EQ(handler->tapToSkip->color(), (rt::Color{1, 1, 1, 0}));
+    EXPECT_FALSE(VHSoundHelper::IsPlaying("background_sound"));
+
+    // A hidden label is left as it is.
+    handler->tapToSkip->SetColor(rt::Color::White());
+    label->SetActive(false);
+    Close(clearPopup, Result(static_cast<int32_t>(ClearType::Replay)));
+    Play(0);
+    Clear(1, 100);
+    Frames(40);
+    EXPECT_EQ(handler->tapToSkip->color(), rt::Color::White());
 }
 
 TEST_F(PlayOutcomeTest, AReplayCountsTheTryAndOnlyEverRaisesStarsAndBest) {
