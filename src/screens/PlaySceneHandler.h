@@ -185,4 +185,17 @@ private:
     int32_t starBarScore_ = -1;
     void RefreshStarBar(bool force);
     void Update() override;
+
+    // --- the level outcome (PlayOutcome.cpp) -----------------------------------------------------
+    // A new attempt begins: its outcome is still to be applied. LoadLevel calls it at every load
+    // (entry, replay, next level in place).
+    void BeginAttemptOutcome();
+    // An out of moves waits for the player's answer (the quest alert or the continue offer): a
+    // repeated report of the same out of moves changes nothing.
+    bool failPending_ = false;
+    // The steps the outcome hands to the rest of the screen ("RePlay(false)", "Continue(5)", ...),
+    // for tests; empty in the game.
+    std::function<void(const std::string&)> outcomeTrace_;
+    void TraceOutcome(const std::string& step) const;
+    friend struct PlayOutcomeTestAccess;
 };
