@@ -122,3 +122,12 @@ inline constexpr std::array<std::string_view, 4> BACKGROUND = {"bg_play", "bg_ma
 std::vector<Ref> All();
 
 }  // namespace plk::SpriteNames
+
+// Level map.
+namespace plk::SpriteNames {
+// The path's stepping stones, the current level's halo and the top bar's Christmas snow (UI).
+inline constexpr std::string_view MAP_PATH_DOT = "map_path_dot";
+inline constexpr std::string_view MAP_CURRENT = "map_current";
+inline constexpr std::string_view MAP_SNOW = "map_snow";
+inline constexpr std::array<std::string_view, 3> LEVEL_MAP = {MAP_PATH_DOT, MAP_CURRENT, MAP_SNOW};
+}  // namespace plk::SpriteNames
