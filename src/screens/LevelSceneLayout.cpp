@@ -42,9 +42,9 @@ constexpr float kViewHeight = kCanvasHeight - kTopBar;
 constexpr float kContentHeight = 19500 - (kViewHeight - LevelSceneHandler::kPageHeight) / 2;
 static_assert(kContentHeight >= 18500 && kContentHeight < 20300, "the page shown must be the page scrolled to");
 
-constexpr float kEggSize = 196;
+constexpr float kEggSize = 184;
 constexpr float kPathAmplitude = 420;
-constexpr int kDotsBetween = 3;
+constexpr int kDotsBetween = 1;
 
 // The path: x = A sin(2 pi y / page height) over one page, the eggs at equal distances along
 // it (half a step from each end, so the next page's first egg follows at the same step).
@@ -128,9 +128,10 @@ rt::Ref<LevelHandler> MakeEgg(const rt::Ref<rt::GameObject>& page, int i, PathPo
     auto image = go->AddComponent<rt::Image>();
     image->SetSprite(UISprite("egg_open"));
     go->AddComponent<rt::EventTrigger>();
-    auto shadow = CanvasText("levelNumShadow", go, {4, 2}, 64, {0.12f, 0.08f, 0.24f, 0.85f});
-    auto number = CanvasText("levelNum", go, {0, 6}, 64, ScreenKit::kWhite);
-    auto stars = Element("stars", go, {0, -kEggSize * 0.58f + kEggSize * 0.5f}, {200, 60});
+    auto shadow = CanvasText("levelNumShadow", go, {4, 18}, 64, {0.12f, 0.08f, 0.24f, 0.85f});
+    auto number = CanvasText("levelNum", go, {0, 22}, 64, ScreenKit::kWhite);
+    // The number sits on the egg's foot, the stars under it.
+    auto stars = Element("stars", go, {0, -40}, {200, 60});
     auto handler = go->AddComponent<LevelHandler>();
     handler->eggSprites = {UISprite("egg_locked"), UISprite("egg_open"), UISprite("egg_cleared")};
     handler->yellowStar = UISprite("star_small_full");
@@ -139,10 +140,10 @@ rt::Ref<LevelHandler> MakeEgg(const rt::Ref<rt::GameObject>& page, int i, PathPo
     handler->levelNumShadow = shadow;
     handler->starRow = rt::RefOf(stars->gameObject());
     handler->currentMark = currentMark;
-    const float starX[3] = {-58, 0, 58}, starY[3] = {30, 20, 30};
+    const float starX[3] = {-50, 0, 50}, starY[3] = {6, -4, 6};
     for (int s = 0; s < 3; ++s)
         handler->star.push_back(Picture("star" + std::to_string(s), handler->starRow, "star_small_empty",
-                                        {100 + starX[s], starY[s]}, {62, 62}));
+                                        {starX[s], 30 + starY[s]}, {54, 54}));
     return handler;
 }
 
@@ -169,7 +170,7 @@ rt::Ref<rt::GameObject> MakePage(const rt::Ref<rt::GameObject>& content, int ind
         const auto& parent = i + 1 == MapsHandler::kEggCount ? pathOut : path;
         int k = 0;
         for (const PathPoint& p : PathAt(f))
-            Picture("dot" + std::to_string(i) + "_" + std::to_string(k++), parent, plk::SpriteNames::MAP_PATH_DOT, {p.x, p.y}, {34, 34});
+            Picture("dot" + std::to_string(i) + "_" + std::to_string(k++), parent, plk::SpriteNames::MAP_PATH_DOT, {p.x, p.y}, {46, 46});
     }
     std::vector<rt::Ref<rt::GameObject>> halos;
     for (int i = 0; i < MapsHandler::kEggCount; ++i) {
