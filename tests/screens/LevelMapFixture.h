@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScreensFixture.h"
+#include "core/Profile.h"
 #include "data/DataContainer.h"
 #include "data/Level.h"
 #include "data/Package.h"
@@ -39,11 +40,14 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         Scene::SetSceneChangeTime(0);
+        // The profile keeps its flag word for the process; tests here turn the cheat on.
+        Vornhale::Profile::SetUserLv(Vornhale::Profile::DEFAULT_USER_LV);
         // The daily calendar is done, so that it does not stand before the popups under test.
         rt::Store::SetString("REWARD", "1,1,1,1,1,1,1");
     }
     void TearDown() override {
         DataContainer::SetData(nullptr);
+        Vornhale::Profile::SetUserLv(Vornhale::Profile::DEFAULT_USER_LV);
         ScreensTest::TearDown();
     }
 

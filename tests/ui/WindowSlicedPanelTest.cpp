@@ -81,7 +81,8 @@ TEST_F(WindowSlicedPanelTest, ALargePanelKeepsItsCornersAndStretchesItsMiddle) {
     ASSERT_TRUE(atlas.s);
     // The panel's image in the atlas, from its top-left corner (the atlas's boxes count from
     // the bottom-left).
-    const int ax = 2, aTop = atlas.s->h - (492 + 128);
+    const int ax = static_cast<int>(def->atlasRect.x);
+    const int aTop = atlas.s->h - static_cast<int>(def->atlasRect.y + def->atlasRect.height);
     ASSERT_EQ(def->name, "panel");
     auto atlasPx = [&](int x, int y) { return atlas.At(ax + x, aTop + y); };
 
