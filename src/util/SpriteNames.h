@@ -138,3 +138,12 @@ inline constexpr std::string_view HUD_FIREWORK = "hud_firework";
 inline constexpr std::array<std::string_view, 6> PLAY_HUD = {HUD_BOOSTER_BG, HUD_COUNT_BADGE, HUD_UNLIMITED,
                                                              HUD_BAR,        HUD_CLEAR_BANNER, HUD_FIREWORK};
 }  // namespace plk::SpriteNames
+
+// Level map.
+namespace plk::SpriteNames {
+// The path's stepping stones, the current level's halo and the top bar's Christmas snow (UI).
+inline constexpr std::string_view MAP_PATH_DOT = "map_path_dot";
+inline constexpr std::string_view MAP_CURRENT = "map_current";
+inline constexpr std::string_view MAP_SNOW = "map_snow";
+inline constexpr std::array<std::string_view, 3> LEVEL_MAP = {MAP_PATH_DOT, MAP_CURRENT, MAP_SNOW};
+}  // namespace plk::SpriteNames

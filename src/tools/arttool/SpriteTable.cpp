@@ -1689,6 +1689,46 @@ const std::vector<SpriteSpec>& SpriteTable() {
             S("Tutorial", "minus-bubble-tutorial", 320, 200, TutorialCard(Nothing(), BadgeOverlay(false), kRed)),
             S("Tutorial", "plus-bubble-tutorial", 320, 200, TutorialCard(Nothing(), BadgeOverlay(true), kGreen)),
             S("Tutorial", "two-color-bubble-tutorial", 320, 200, TutorialCard(HalfBubble(kPink), Nothing(), kBlue)),
+            // Level map.
+            // A stepping stone of the path between the eggs.
+            S("UI", "map_path_dot", 32, 32, [](cairo_t* cr, double w, double h) {
+                cairo_arc(cr, w / 2, h / 2 + 2, w * 0.36, 0, 2 * kPi);
+                SetColor(cr, Rgb{0, 0, 0, 0.22});
+                cairo_fill(cr);
+                cairo_arc(cr, w / 2, h / 2, w * 0.34, 0, 2 * kPi);
+                FillStroke(cr, Rgb::Bytes(255, 248, 225), Rgb::Bytes(170, 120, 70), 3);
+            }),
+            // The halo behind the current level: a soft golden glow with a ring of rays.
+            S("UI", "map_current", 192, 192, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2, r = w / 2;
+                cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, r * 0.2, cx, cy, r);
+                AddStop(g, 0, Rgb::Bytes(255, 250, 200, 0.95));
+                AddStop(g, 0.45, Rgb::Bytes(255, 220, 90, 0.75));
+                AddStop(g, 1, Rgb::Bytes(255, 200, 40, 0));
+                cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+                cairo_set_source(cr, g);
+                cairo_fill(cr);
+                cairo_pattern_destroy(g);
+                for (int i = 0; i < 12; ++i) {
+                    const double a = 2 * kPi * i / 12;
+                    cairo_move_to(cr, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62);
+                    cairo_line_to(cr, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9);
+                }
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_width(cr, r * 0.07);
+                SetColor(cr, Rgb::Bytes(255, 255, 255, 0.7));
+                cairo_stroke(cr);
+            }),
+            // Snow along the map's top bar for the Christmas weeks.
+            S("UI", "map_snow", 600, 48, [](cairo_t* cr, double w, double h) {
+                cairo_move_to(cr, 0, h * 0.2);
+                cairo_line_to(cr, w, h * 0.2);
+                cairo_line_to(cr, w, h * 0.55);
+                for (double x = w; x > 0; x -= 50)
+                    cairo_curve_to(cr, x - 12, h * 0.95, x - 38, h * 0.95, x - 50, h * 0.55);
+                cairo_close_path(cr);
+                FillStroke(cr, Rgb::Bytes(255, 255, 255), Rgb::Bytes(190, 215, 240), 3);
+            }),
         };
         return t;
     }();
