@@ -115,6 +115,10 @@ struct Cold {
     Mat4 world;
     double inverse[9] = {};
     bool linearKnown = false;
+    // Worked out from the linear part alone by the last full refresh: the half-size of the
+    // world bounds and whether the linear part of toLocal is finite.
+    Vec3 ext;
+    bool linearFinite = false;
 };
 
 // The world transform of one parent object, shared by every collider below it (the buttons of a
@@ -328,7 +332,7 @@ void RebuildBlocks(PhysicsState& s) {
     s.anyBlockDirty = false;
 }
 
-void FinishRefresh(Quick& q, Cold& c, const double* A);
+void FinishRefresh(Quick& q, Cold& c, const double* A, bool linearSame);
 
 [[gnu::noinline]] void RefreshEntry(PhysicsState& s, size_t i) {
     Quick& q = s.quick[i];
@@ -376,7 +380,7 @@ void FinishRefresh(Quick& q, Cold& c, const double* A);
         } else {
             for (int k = 0; k < 3; ++k) m.m[12 + k] = t[k];
         }
-        FinishRefresh(q, c, c.inverse);
+        FinishRefresh(q, c, c.inverse, true);
         return;
     }
     c.world = ch ? ch->world * LocalMatrix(h.self) : LocalMatrix(h.self);
@@ -402,29 +406,34 @@ void FinishRefresh(Quick& q, Cold& c, const double* A);
     };
     std::copy(A, A + 9, c.inverse);
     c.linearKnown = true;
-    FinishRefresh(q, c, A);
+    FinishRefresh(q, c, A, false);
 }
 
 // The translation of the world-to-local transform and the quick bounds, from the world matrix
-// and the inverse of its linear part.
-void FinishRefresh(Quick& q, Cold& c, const double* A) {
+// and the inverse of its linear part. `linearSame`: only the translation changed since the last
+// call, so what comes from the linear part alone is still in place.
+void FinishRefresh(Quick& q, Cold& c, const double* A, bool linearSame) {
     const Mat4& m = c.world;
-    q.invertible = true;
+    if (!linearSame) {
+        c.linearFinite = true;
+        for (int k = 0; k < 9; ++k) {
+            c.toLocal[k] = static_cast<float>(A[k]);
+            if (!std::isfinite(c.toLocal[k])) c.linearFinite = false;
+        }
+        const Vec3 e = c.box.extents;
+        c.ext = {std::fabs(m.m[0]) * e.x + std::fabs(m.m[4]) * e.y + std::fabs(m.m[8]) * e.z,
+                 std::fabs(m.m[1]) * e.x + std::fabs(m.m[5]) * e.y + std::fabs(m.m[9]) * e.z,
+                 std::fabs(m.m[2]) * e.x + std::fabs(m.m[6]) * e.y + std::fabs(m.m[10]) * e.z};
+    }
+    q.invertible = c.linearFinite;
     for (int r = 0; r < 3; ++r) {
         double tr = 0;
-        for (int k = 0; k < 3; ++k) {
-            c.toLocal[r * 3 + k] = static_cast<float>(A[r * 3 + k]);
-            tr -= A[r * 3 + k] * m.m[12 + k];
-        }
+        for (int k = 0; k < 3; ++k) tr -= A[r * 3 + k] * m.m[12 + k];
         c.toLocal[9 + r] = static_cast<float>(tr);
+        if (!std::isfinite(c.toLocal[9 + r])) q.invertible = false;
     }
-    for (float v : c.toLocal)
-        if (!std::isfinite(v)) q.invertible = false;
 
-    const Vec3 ctr = m.MultiplyPoint(c.box.center), e = c.box.extents;
-    const Vec3 ext{std::fabs(m.m[0]) * e.x + std::fabs(m.m[4]) * e.y + std::fabs(m.m[8]) * e.z,
-                   std::fabs(m.m[1]) * e.x + std::fabs(m.m[5]) * e.y + std::fabs(m.m[9]) * e.z,
-                   std::fabs(m.m[2]) * e.x + std::fabs(m.m[6]) * e.y + std::fabs(m.m[10]) * e.z};
+    const Vec3 ctr = m.MultiplyPoint(c.box.center), ext = c.ext;
     // Grown so that rounding in the quick test never rejects what the exact test would hit.
     const Vec3 pad{1e-4f * (1 + std::fabs(ctr.x) + ext.x), 1e-4f * (1 + std::fabs(ctr.y) + ext.y),
                    1e-4f * (1 + std::fabs(ctr.z) + ext.z)};
