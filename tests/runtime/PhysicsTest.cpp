@@ -343,3 +343,48 @@ TEST_F(PhysicsTest, CastsOverManyBoxesFollowMovesRemovalsAndShapes) {
     EXPECT_EQ(FirstName(Forward(110)), "B50");
     EXPECT_EQ(AllNames(Forward(110)), (std::vector<std::string>{"B50", "B55"}));
 }
+
+// Between two casts only the transforms that changed are looked at again: each kind of change
+// must still reach the cast - a plain move, a second collider on a moved object, a move of a
+// parent, a move undone before the cast, a moved object destroyed before it, a new parent.
+TEST_F(PhysicsTest, CastsFollowEachKindOfChangeBetweenThem) {
+    auto panel = GameObject::Create("Panel");
+    std::vector<Ref<BoxCollider>> boxes;
+    for (int i = 0; i < 40; ++i) boxes.push_back(Box("B" + std::to_string(i), {i * 2.0f, 0, 0}, {1, 1, 1}, 0, i < 20 ? Ref<GameObject>{} : panel));
+    auto twin = boxes[5]->gameObject().AddComponent<BoxCollider>(Vec3{1, 1, 1});
+    twin->SetCenter({0, 10, 0});  // the same object's second box, 10 above
+    EXPECT_EQ(FirstName(Forward(10, 10)), "B5");
+
+    boxes[5]->transform().SetPosition({10, -30, 0});  // both of its boxes follow
+    EXPECT_EQ(FirstName(Forward(10, -30)), "B5");
+    EXPECT_EQ(FirstName(Forward(10, -20)), "B5");
+    EXPECT_EQ(FirstName(Forward(10, 10)), "none");
+    twin->SetEnabled(false);
+    boxes[5]->transform().SetPosition({10, 0, 0});
+    EXPECT_EQ(FirstName(Forward(10)), "B5");
+    EXPECT_EQ(FirstName(Forward(10, 10)), "none");
+
+    panel->transform().SetPosition({0, 5, 0});  // every box under it, none of its own values changed
+    boxes[1]->transform().SetPosition({2, 5, 0});
+    EXPECT_EQ(FirstName(Forward(60, 5)), "B30");
+    EXPECT_EQ(FirstName(Forward(60)), "none");
+    EXPECT_EQ(FirstName(Forward(2, 5)), "B1");
+
+    boxes[2]->transform().SetPosition({4, 70, 0});
+    boxes[2]->transform().SetPosition({4, 0, 0});  // back where it was before the cast
+    boxes[3]->transform().SetPosition({6, 80, 0});
+    EXPECT_EQ(FirstName(Forward(4)), "B2");
+    EXPECT_EQ(FirstName(Forward(6, 80)), "B3");
+
+    boxes[4]->transform().SetPosition({8, 90, 0});
+    DestroyImmediate(boxes[4]->gameObjectRef());  // logged, then gone before the cast
+    boxes[6]->transform().SetPosition({12, 90, 0});
+    EXPECT_EQ(FirstName(Forward(8, 90)), "none");
+    EXPECT_EQ(FirstName(Forward(12, 90)), "B6");
+
+    boxes[7]->gameObject().SetParent(panel, false);  // now 5 higher with the panel
+    EXPECT_EQ(FirstName(Forward(14, 5)), "B7");
+    EXPECT_EQ(FirstName(Forward(14)), "none");
+    boxes[7]->transform().SetLocalPosition({14, 20, 0});
+    EXPECT_EQ(FirstName(Forward(14, 25)), "B7");
+}

@@ -397,3 +397,36 @@ TEST_F(RoutineTest, WaiterOfARoutineStoppedDuringUpdateResumesInTheSameFrame) {
     EXPECT_TRUE(r.done());
     EXPECT_EQ(resumedAt, 3);
 }
+
+// A stop by owner reaches that owner's routines only: not another component's routine of the
+// same name, nor the shared runner's (and a stop on the shared runner leaves owned ones alone).
+TEST_F(RoutineTest, StopByOwnerAndNameReachesOnlyThatOwnersRoutines) {
+    auto go = GameObject::Create("A");
+    auto first = go->AddComponent<Host>();
+    auto second = GameObject::Create("B")->AddComponent<Host>();
+    struct Case {
+        const char* what;
+        std::function<void()> stop;
+        bool firstStops, secondStops, sharedStops;
+    };
+    const std::vector<Case> cases = {
+        {"by name on the first", [&] { first->StopCoroutine("r"); }, true, false, false},
+        {"all of the second", [&] { second->StopAllCoroutines(); }, false, true, false},
+        {"by name on the shared runner", [] { Routines::Stop(nullptr, "r"); }, false, false, true},
+        {"another name", [&] { first->StopCoroutine("q"); }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int a = 0, b = 0, s = 0;
+        Routine ra = first->StartCoroutine(TickForever(a), "r");
+        Routine rb = second->StartCoroutine(TickForever(b), "r");
+        Routine rs = Routines::Start(TickForever(s), nullptr, "r");
+        c.stop();
+        EXPECT_EQ(ra.done(), c.firstStops);
+        EXPECT_EQ(rb.done(), c.secondStops);
+        EXPECT_EQ(rs.done(), c.sharedStops);
+        Routines::Stop(ra);
+        Routines::Stop(rb);
+        Routines::Stop(rs);
+    }
+}

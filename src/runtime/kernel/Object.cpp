@@ -12,16 +12,32 @@ namespace rt {
 // ---------------------------------------------------------------------------------------------
 // Transform
 
+std::vector<Transform*>& Transform::ChangeLog() {
+    static auto* log = new std::vector<Transform*>();  // never destroyed: transforms may outlive statics
+    return *log;
+}
+
+void Transform::Log() {
+    ChangeLog().push_back(this);
+    logged_ = true;
+}
+
+void Transform::Unlog() {
+    std::vector<Transform*>& log = ChangeLog();
+    log.erase(std::remove(log.begin(), log.end(), this), log.end());
+    logged_ = false;
+}
+
 void Transform::SetLocalEulerAngles(Vec3 e) {
     localEuler_ = e;
     localRotation_ = Quat::Euler(e);
-    Moved();
+    Changed();
 }
 
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q;
     localEuler_ = q.ToEuler();
-    Moved();
+    Changed();
 }
 
 Transform* Transform::parent() const {
@@ -45,7 +61,7 @@ Vec3 Transform::position() const {
 void Transform::SetPosition(Vec3 pos) {
     const Transform* p = parent();
     localPosition_ = p ? p->worldToLocalMatrix().MultiplyPoint(pos) : pos;
-    Moved();
+    Changed();
 }
 
 Quat Transform::rotation() const {

@@ -150,12 +150,12 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        Moved();
+        Changed();
     }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        Moved();
+        Changed();
     }
     // Euler angles in degrees, as last set (a value past 360 is kept as given).
     Vec3 localEulerAngles() const { return localEuler_; }
@@ -177,7 +177,7 @@ public:
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
     void Translate(Vec3 d) {
         localPosition_ += d;
-        Moved();
+        Changed();
     }
 
     GameObject& gameObject() const { return *owner_; }
@@ -185,13 +185,57 @@ public:
 
     // Any change to any transform or to the hierarchy. World matrices are cached until the next
     // one, so the ray casts of one frame (one per camera) walk each parent chain once.
-    static void Moved() { ++epoch_; }
     static uint64_t epoch() { return epoch_; }
+    // A change that no transform's own log records: a parent changed, say. Counted apart as well.
+    static void Moved() {
+        ++epoch_;
+        ++hierarchyEpoch_;
+    }
+    static uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
+
+    // The collider registry's watch (Physics.cpp): a transform with a watcher logs the changes
+    // of its own values, once until the log is taken, so that the registry checks again only
+    // the transforms that changed. Changes made through Moved() are in no log.
+    void* watcher() const { return watcher_; }
+    void SetWatcher(void* w) { watcher_ = w; }
+    // Called with the watcher of a transform being destroyed.
+    static void SetWatcherGone(void (*gone)(void* watcher)) { watcherGone_ = gone; }
+    // Calls f(transform) for every transform logged since the last call, in the order they were
+    // first logged, and empties the log.
+    template <class F>
+    static void TakeChanged(F&& f) {
+        std::vector<Transform*>& log = ChangeLog();
+        for (size_t i = 0; i < log.size(); ++i) {
+            Transform* t = log[i];
+            t->logged_ = false;
+            f(*t);
+        }
+        log.clear();
+    }
+
+    Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+    ~Transform() {
+        if (logged_) Unlog();
+        if (watcher_ && watcherGone_) watcherGone_(watcher_);
+    }
 
 private:
     friend class GameObject;
+    void Changed() {
+        ++epoch_;
+        if (watcher_ && !logged_) Log();
+    }
+    void Log();
+    void Unlog();
+    static std::vector<Transform*>& ChangeLog();
     inline static uint64_t epoch_ = 1;
+    inline static uint64_t hierarchyEpoch_ = 1;
+    inline static void (*watcherGone_)(void*) = nullptr;
     GameObject* owner_ = nullptr;
+    void* watcher_ = nullptr;
+    bool logged_ = false;
     mutable uint64_t cachedEpoch_ = 0;
     mutable Mat4 cachedWorld_{};
     Vec3 localPosition_{};

@@ -39,9 +39,14 @@ protected:
 private:
     friend class Physics;
     friend struct ColliderShapeCall;
+    friend struct ColliderWatch;
     bool isTrigger_ = false;
     bool boxShape_ = false;
     int slot_ = -1;  // index in the cast registry while enabled on an active object
+    // While registered: the transform whose watch lists it (none once that transform is gone)
+    // and the next registered collider of the same object (the transform's watch is the first).
+    Transform* watched_ = nullptr;
+    Collider* nextWatched_ = nullptr;
 };
 
 }  // namespace rt

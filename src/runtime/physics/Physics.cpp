@@ -22,6 +22,46 @@ struct ColliderShapeCall {
     }
 };
 
+// The registered colliders of one object, as its transform's watch lists them.
+struct ColliderWatch {
+    static Collider* First(const Transform& t) { return static_cast<Collider*>(t.watcher()); }
+    static Collider* Next(const Collider& c) { return c.nextWatched_; }
+    static size_t Slot(const Collider& c) { return static_cast<size_t>(c.slot_); }
+    static void Add(Collider& c) {
+        static const bool hooked = (Transform::SetWatcherGone(&Gone), true);
+        (void)hooked;
+        Transform& t = c.transform();
+        c.watched_ = &t;
+        c.nextWatched_ = First(t);
+        t.SetWatcher(&c);
+    }
+    static void Remove(Collider& c) {
+        if (Transform* t = c.watched_) {
+            if (First(*t) == &c) {
+                t->SetWatcher(c.nextWatched_);
+            } else {
+                for (Collider* p = First(*t); p; p = p->nextWatched_)
+                    if (p->nextWatched_ == &c) {
+                        p->nextWatched_ = c.nextWatched_;
+                        break;
+                    }
+            }
+        }
+        c.watched_ = nullptr;
+        c.nextWatched_ = nullptr;
+    }
+    // A watched transform is destroyed before its object's colliders (it is the object's last
+    // member): they must not reach it afterwards.
+    static void Gone(void* first) {
+        for (auto* c = static_cast<Collider*>(first); c;) {
+            Collider* next = c->nextWatched_;
+            c->watched_ = nullptr;
+            c->nextWatched_ = nullptr;
+            c = next;
+        }
+    }
+};
+
 namespace {
 
 struct Settings {
@@ -75,6 +115,10 @@ struct Cold {
     Mat4 world;
     double inverse[9] = {};
     bool linearKnown = false;
+    // Worked out from the linear part alone by the last full refresh: the half-size of the
+    // world bounds and whether the linear part of toLocal is finite.
+    Vec3 ext;
+    bool linearFinite = false;
 };
 
 // The world transform of one parent object, shared by every collider below it (the buttons of a
@@ -110,10 +154,13 @@ struct PhysicsState {
     std::vector<int> freeChains;
     std::unordered_map<const GameObject*, int> chainOf;
     uint64_t castNumber = 0;
-    // The transform epoch at which a full cast last found every entry up to date. While no
-    // transform or hierarchy has changed since, and no entry was added or reshaped, the next
-    // casts (one per camera in a frame) skip the per-entry checks.
+    // The transform epoch at which a cast last found every entry up to date (0: never, or an
+    // entry was added or reshaped since). While no transform or hierarchy has changed since, the
+    // next casts (one per camera in a frame) skip the per-entry checks; while only transforms
+    // changed, and no parent chain, only the entries of the transforms in the change log are
+    // checked. A hierarchy change checks them all.
     uint64_t validAt = 0;
+    uint64_t hierarchyAt = 0;  // Transform::hierarchyEpoch() then
     // The broad phase: the union of the quick bounds of each run of kBlock consecutive entries.
     // Falling back to the entries only where the ray crosses a block keeps a cast from reading
     // every entry, and keeps the enable order within and across blocks.
@@ -217,6 +264,20 @@ void ReleaseChain(PhysicsState& s, int id) {
     return h.chainVersion == ch.version;
 }
 
+// Brings every parent chain in use up to date in this cast. False when one of them changed (or
+// its parent is gone): the entries below it need their checks, and all are checked then.
+bool ChainsKept(PhysicsState& s) {
+    for (Chain& ch : s.chains) {
+        if (ch.users <= 0) continue;
+        GameObject* p = ch.parentRef.get();
+        if (!p || p != ch.parent) return false;
+        const uint32_t before = ch.version;
+        if (ch.checkedIn != s.castNumber) CheckChain(ch, p, s.castNumber);
+        if (ch.version != before) return false;
+    }
+    return true;
+}
+
 // A block's bounds grown to take in one collider's.
 void Widen(Block& k, const Quick& q) {
     if (!k.any) {
@@ -271,7 +332,7 @@ void RebuildBlocks(PhysicsState& s) {
     s.anyBlockDirty = false;
 }
 
-void FinishRefresh(Quick& q, Cold& c, const double* A);
+void FinishRefresh(Quick& q, Cold& c, const double* A, bool linearSame);
 
 [[gnu::noinline]] void RefreshEntry(PhysicsState& s, size_t i) {
     Quick& q = s.quick[i];
@@ -319,7 +380,7 @@ void FinishRefresh(Quick& q, Cold& c, const double* A);
         } else {
             for (int k = 0; k < 3; ++k) m.m[12 + k] = t[k];
         }
-        FinishRefresh(q, c, c.inverse);
+        FinishRefresh(q, c, c.inverse, true);
         return;
     }
     c.world = ch ? ch->world * LocalMatrix(h.self) : LocalMatrix(h.self);
@@ -345,29 +406,34 @@ void FinishRefresh(Quick& q, Cold& c, const double* A);
     };
     std::copy(A, A + 9, c.inverse);
     c.linearKnown = true;
-    FinishRefresh(q, c, A);
+    FinishRefresh(q, c, A, false);
 }
 
 // The translation of the world-to-local transform and the quick bounds, from the world matrix
-// and the inverse of its linear part.
-void FinishRefresh(Quick& q, Cold& c, const double* A) {
+// and the inverse of its linear part. `linearSame`: only the translation changed since the last
+// call, so what comes from the linear part alone is still in place.
+void FinishRefresh(Quick& q, Cold& c, const double* A, bool linearSame) {
     const Mat4& m = c.world;
-    q.invertible = true;
+    if (!linearSame) {
+        c.linearFinite = true;
+        for (int k = 0; k < 9; ++k) {
+            c.toLocal[k] = static_cast<float>(A[k]);
+            if (!std::isfinite(c.toLocal[k])) c.linearFinite = false;
+        }
+        const Vec3 e = c.box.extents;
+        c.ext = {std::fabs(m.m[0]) * e.x + std::fabs(m.m[4]) * e.y + std::fabs(m.m[8]) * e.z,
+                 std::fabs(m.m[1]) * e.x + std::fabs(m.m[5]) * e.y + std::fabs(m.m[9]) * e.z,
+                 std::fabs(m.m[2]) * e.x + std::fabs(m.m[6]) * e.y + std::fabs(m.m[10]) * e.z};
+    }
+    q.invertible = c.linearFinite;
     for (int r = 0; r < 3; ++r) {
         double tr = 0;
-        for (int k = 0; k < 3; ++k) {
-            c.toLocal[r * 3 + k] = static_cast<float>(A[r * 3 + k]);
-            tr -= A[r * 3 + k] * m.m[12 + k];
-        }
+        for (int k = 0; k < 3; ++k) tr -= A[r * 3 + k] * m.m[12 + k];
         c.toLocal[9 + r] = static_cast<float>(tr);
+        if (!std::isfinite(c.toLocal[9 + r])) q.invertible = false;
     }
-    for (float v : c.toLocal)
-        if (!std::isfinite(v)) q.invertible = false;
 
-    const Vec3 ctr = m.MultiplyPoint(c.box.center), e = c.box.extents;
-    const Vec3 ext{std::fabs(m.m[0]) * e.x + std::fabs(m.m[4]) * e.y + std::fabs(m.m[8]) * e.z,
-                   std::fabs(m.m[1]) * e.x + std::fabs(m.m[5]) * e.y + std::fabs(m.m[9]) * e.z,
-                   std::fabs(m.m[2]) * e.x + std::fabs(m.m[6]) * e.y + std::fabs(m.m[10]) * e.z};
+    const Vec3 ctr = m.MultiplyPoint(c.box.center), ext = c.ext;
     // Grown so that rounding in the quick test never rejects what the exact test would hit.
     const Vec3 pad{1e-4f * (1 + std::fabs(ctr.x) + ext.x), 1e-4f * (1 + std::fabs(ctr.y) + ext.y),
                    1e-4f * (1 + std::fabs(ctr.z) + ext.z)};
@@ -492,11 +558,24 @@ template <class Visit>
     const uint64_t epoch = Transform::epoch();
     const size_t n = s.hot.size();
     if (s.validAt != epoch) {
-        for (size_t i = 0; i < n; ++i) {
-            Prefetch(s, i + kPrefetchAhead);
-            if (!Valid(s, s.hot[i])) Refresh(s, i);
+        const uint64_t hierarchy = Transform::hierarchyEpoch();
+        if (s.validAt != 0 && s.hierarchyAt == hierarchy && ChainsKept(s)) {
+            // Only the logged transforms can have changed an entry.
+            Transform::TakeChanged([&s](Transform& t) {
+                for (Collider* c = ColliderWatch::First(t); c; c = ColliderWatch::Next(*c)) {
+                    const size_t i = ColliderWatch::Slot(*c);
+                    if (!Valid(s, s.hot[i])) Refresh(s, i);
+                }
+            });
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                Prefetch(s, i + kPrefetchAhead);
+                if (!Valid(s, s.hot[i])) Refresh(s, i);
+            }
+            Transform::TakeChanged([](Transform&) {});  // all checked: the log is spent
         }
         s.validAt = epoch;
+        s.hierarchyAt = hierarchy;
     }
     if (s.anyBlockDirty) RebuildBlocks(s);
     for (size_t b = 0; b < s.blocks.size(); ++b) {
@@ -543,6 +622,7 @@ void Physics::AddCollider(Collider* c) {
     s.hot.push_back(h);
     s.cold.push_back(std::move(k));
     c->slot_ = static_cast<int>(s.hot.size()) - 1;
+    ColliderWatch::Add(*c);
     ResizeBlocks(s, s.hot.size() - 1);
     s.validAt = 0;
 }
@@ -559,6 +639,7 @@ void Physics::RemoveCollider(Collider* c) {
         for (size_t j = at; j < s.cold.size(); ++j) s.cold[j].collider->slot_ = static_cast<int>(j);
         ResizeBlocks(s, at);
     }
+    ColliderWatch::Remove(*c);
     c->slot_ = -1;
 }
 

@@ -371,17 +371,37 @@ void Routines::Stop(const Routine& r) {
     StopState(sh->live);
 }
 
+namespace {
+
+// The routine belongs to this very component: the address alone could be that of a component
+// made after the routine's owner was freed, so the owner's control block must match too.
+// `owner` none: the shared runner.
+bool OwnedBy(const RoutineState* s, const RoutineShared& sh, const Component* owner,
+             const std::weak_ptr<const Component>& ownerWeak) {
+    if (!owner) return !s->owned;
+    if (!s->owned || sh.owner != owner || sh.ownerWeak.expired()) return false;
+    return !sh.ownerWeak.owner_before(ownerWeak) && !ownerWeak.owner_before(sh.ownerWeak);
+}
+
+std::weak_ptr<const Component> WeakOf(const Component* owner) {
+    return owner ? owner->weak_from_this() : std::weak_ptr<const Component>();
+}
+
+}  // namespace
+
 void Routines::StopAll(const Component* owner) {
     if (!owner) return;
+    const std::weak_ptr<const Component> weak = WeakOf(owner);
     auto& a = S().active;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] && a[i]->owned && S().shared[i]->owner == owner) StopState(a[i]);
+        if (a[i] && OwnedBy(a[i], *S().shared[i], owner, weak)) StopState(a[i]);
 }
 
 void Routines::Stop(const Component* owner, std::string_view name) {
+    const std::weak_ptr<const Component> weak = WeakOf(owner);
     auto& a = S().active;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] && S().shared[i]->owner == owner && S().shared[i]->name == name) StopState(a[i]);
+        if (a[i] && S().shared[i]->name == name && OwnedBy(a[i], *S().shared[i], owner, weak)) StopState(a[i]);
 }
 
 size_t Routines::ActiveCount() {
