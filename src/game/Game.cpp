@@ -3,7 +3,6 @@
 #include "core/GameParts.h"
 #include "core/Profile.h"
 #include "game/FirstScene.h"
-#include "game/PlaceholderScreens.h"
 #include "game/QTRServer.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
@@ -29,7 +28,10 @@ void Register(const Options& options) {
         auto mainCamera = rt::GameObject::Create("Main Camera");
         mainCamera->SetTag("MainCamera");
         mainCamera->transform().SetLocalPosition({0, 0, -10});
-        mainCamera->AddComponent<rt::Camera>()->SetDepth(-1);
+        auto camera = mainCamera->AddComponent<rt::Camera>();
+        camera->SetDepth(-1);
+        // It only measures; the screens' cameras draw.
+        camera->SetCullingMask(0);
     });
     Services::Options services;
     services.debugLog = options.debugLog;
@@ -46,11 +48,7 @@ void Register(const Options& options) {
     // The board's pooled bubble view and the scene test that tells the two controllers apart.
     PuzzleArea::Register();
 
-    // Until the level map exists, a placeholder stands in for it (first among the screens).
-    GameParts::AddScreen("LevelScene", [](const rt::Ref<rt::GameObject>& root) {
-        AddPlaceholderLabel(BuildMember<PlaceholderSceneHandler>(root, "LevelScene", 1), "LevelScene");
-    });
-    // The play screen and the level flow's popups.
+    // The level map, the play screen and the level flow's popups.
     ScreensArea::Register();
     // Until the automation area exists, its placeholder component.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });

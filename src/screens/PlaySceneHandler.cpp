@@ -267,7 +267,7 @@ void PlaySceneHandler::LoadLevel(bool isAddBeam) {
     MusicSetting();
     isHideUI = true;
     // Every load starts a new attempt, whose outcome is still to be applied.
-    outcomeApplied_ = false;
+    BeginAttemptOutcome();
     if (tapToSkip) tapToSkip->gameObject().SetActive(false);
     if (puzzleCtrl && currentlevel) puzzleCtrl->LoadLevel(currentlevel.get(), isAddBeam, false);
     if (!currentlevel) rt::Log::Error("PlaySceneHandler.LoadLevel : no current level");

@@ -80,6 +80,8 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     rt::Ref<PuzzleCtrl> pc = PuzzleLayout::Build(member);
     h->puzzleCtrl = pc;
     pc->viewCamera->gameObject().AddComponent<GlimUICamera>();
+    // The puzzle camera shows this screen alone: popups over it have cameras of their own.
+    pc->viewCamera->SetRenderRoot(member);
     rt::Ref<rt::GameObject> layout = Find(member, "PuzzleLayout");
 
     // Behind everything: the backdrop over the whole view.

@@ -91,10 +91,10 @@ PopupFrame MakePopupFrame(const rt::Ref<rt::GameObject>& member, bool withBackdr
     PopupFrame f;
     if (withBackdrop) {
         f.backdrop = Node("curtainBg", member, {0, 0, 5});
-        auto shade = f.backdrop->AddComponent<GlimSlicedSprite>(UI(), "white");
-        // Larger than any screen the virtual one is letterboxed into.
-        shade->SetDimensions({2000, 3000});
-        shade->SetAnchor(GlimSlicedSprite::MiddleCenter);
+        // One plain quad, larger than any screen the virtual one is letterboxed into (a huge
+        // sliced mesh trips the software renderer).
+        auto shade = f.backdrop->AddComponent<rt::SpriteRenderer>(UI(), "white");
+        f.backdrop->transform().SetLocalScale({150, 200, 1});
         shade->SetColor(kShade);
         shade->SetSortingOrder(kOrderBackdrop);
         f.backdrop->AddComponent<rt::BoxCollider>(rt::Vec3{20, 30, 0.2f});

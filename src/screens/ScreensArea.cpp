@@ -1,11 +1,14 @@
 #include "screens/ScreensArea.h"
 
 #include "core/GameParts.h"
+#include "screens/MapScreens.h"
 #include "screens/PlaySceneHandler.h"
 
 namespace ScreensArea {
 
 void Register() {
+    // The map first: the screens are built in this order, and the map is the usual first screen.
+    Screens::RegisterLevelScene();
     GameParts::AddScreen("PlayScene", [](const rt::Ref<rt::GameObject>& root) { PlaySceneHandler::Build(root); });
     GameParts::AddPopup("ReadyPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildReadyPopup(root); });
     GameParts::AddPopup("ReadyRibbonPopup",

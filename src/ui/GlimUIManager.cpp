@@ -197,7 +197,8 @@ GlimUIItem* GlimUIManager::RaycastForUIItem(rt::Vec2 position) {
         GlimUICamera* uiCam = entry.get();
         rt::Camera* cam = uiCam ? uiCam->hostCamera() : nullptr;
         if (!cam) continue;
-        CameraRay cr{cam->ScreenPointToRay({position.x, position.y, 0}), cam->farClipPlane(), uiCam->effectiveLayerMask(), 0};
+        CameraRay cr{cam->ScreenPointToRay({position.x, position.y, 0}), cam->farClipPlane(), uiCam->effectiveLayerMask(), 0,
+                     cam->renderRoot() ? cam : nullptr};
         size_t g = 0;
         while (g < rayGroupCount_ && !SameRay(rayGroups_[g].ray, cr.ray)) ++g;
         if (g == rayGroupCount_) {
@@ -220,7 +221,7 @@ GlimUIItem* GlimUIManager::RaycastForUIItem(rt::Vec2 position) {
 
     for (const CameraRay& cr : cameraRays_) {
         RayGroup& group = rayGroups_[cr.group];
-        if (group.members == 1) {
+        if (group.members == 1 && !cr.cam) {
             if (auto hit = rt::Physics::Raycast(cr.ray, cr.farClip, cr.mask)) return ItemOf(*hit);
             continue;
         }
@@ -231,7 +232,8 @@ GlimUIItem* GlimUIManager::RaycastForUIItem(rt::Vec2 position) {
         for (const rt::RaycastHit& hit : group.hits) {
             if (hit.distance > cr.farClip) break;  // nearest first: the rest are farther still
             rt::GameObject* go = hit.gameObject();
-            if (go && (cr.mask & (1 << go->layer()))) return ItemOf(hit);
+            // A camera with a render root touches only what it draws.
+            if (go && (cr.mask & (1 << go->layer())) && (!cr.cam || cr.cam->Sees(*go))) return ItemOf(hit);
         }
     }
     return nullptr;

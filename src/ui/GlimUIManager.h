@@ -137,6 +137,7 @@ private:
         float farClip = 0;
         int mask = 0;
         size_t group = 0;
+        const rt::Camera* cam = nullptr;  // set when the camera sees only its render root
     };
     std::vector<RayGroup> rayGroups_;
     size_t rayGroupCount_ = 0;

@@ -139,4 +139,13 @@ Ref<Camera> Camera::main() {
     return {};
 }
 
+bool Camera::Sees(const GameObject& go) const {
+    if (!hasRenderRoot_) return true;
+    const GameObject* root = renderRoot_.get();
+    if (!root) return false;
+    for (const GameObject* g = &go; g; g = g->parentPtr())
+        if (g == root) return true;
+    return false;
+}
+
 }  // namespace rt

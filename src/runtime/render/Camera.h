@@ -52,6 +52,17 @@ public:
     Color backgroundColor() const { return background_; }
     void SetBackgroundColor(Color c) { background_ = c; }
 
+    // A render root: the camera then draws (and the touch dispatcher casts through it to) only
+    // that object's subtree, the root included. The screens of one world each see their own
+    // objects this way, whatever their layers. None (the default): everything on its layers.
+    const Ref<GameObject>& renderRoot() const { return renderRoot_; }
+    void SetRenderRoot(Ref<GameObject> root) {
+        renderRoot_ = std::move(root);
+        hasRenderRoot_ = bool(renderRoot_);
+    }
+    // Whether the render root (if any) holds go. A root that is gone holds nothing.
+    bool Sees(const GameObject& go) const;
+
     // The camera's part of the screen, 0..1 (clamped into the screen). Default the whole screen.
     Rect rect() const { return rect_; }
     void SetRect(Rect r);
@@ -88,6 +99,8 @@ protected:
     void OnDisable() override;
 
 private:
+    Ref<GameObject> renderRoot_;
+    bool hasRenderRoot_ = false;
     float depth_ = 0;
     int cullingMask_ = -1;
     float orthographicSize_ = 5;

@@ -469,7 +469,8 @@ std::vector<Canvas*> RootCanvases() {
 
 bool ThroughCamera(const Canvas& c, const Camera& cam) {
     if (c.renderMode() == RenderMode::ScreenSpaceCamera) return c.worldCamera().get() == &cam;
-    if (c.renderMode() == RenderMode::WorldSpace) return (cam.cullingMask() & (1 << c.gameObject().layer())) != 0;
+    if (c.renderMode() == RenderMode::WorldSpace)
+        return (cam.cullingMask() & (1 << c.gameObject().layer())) != 0 && cam.Sees(c.gameObject());
     return false;
 }
 
@@ -536,6 +537,7 @@ void BuildDrawList(DrawList& out) {
         for (size_t i = 0; i < renderers.size(); ++i) {
             Renderer* r = renderers[i].get();
             if (!r || !r->isVisible() || !(dc.cullingMask & (1 << r->gameObject().layer()))) continue;
+            if (!cam.Sees(r->gameObject())) continue;
             sorted.push_back({r, pass.toScreen.MultiplyPoint(r->transform().position()).z, i});
         }
         std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
@@ -545,7 +547,8 @@ void BuildDrawList(DrawList& out) {
         });
         for (const Sorted& s : sorted) DrawRenderer(pass, *s.r);
         for (const auto& p : particles)
-            if (p && p->isActiveAndEnabled() && (dc.cullingMask & (1 << p->gameObject().layer()))) DrawParticles(pass, *p);
+            if (p && p->isActiveAndEnabled() && (dc.cullingMask & (1 << p->gameObject().layer())) && cam.Sees(p->gameObject()))
+                DrawParticles(pass, *p);
         for (Canvas* c : canvases)
             if (ThroughCamera(*c, cam)) WalkCanvas(pass, c->gameObject(), 1);
     }
