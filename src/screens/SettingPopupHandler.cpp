@@ -107,7 +107,8 @@ void SettingPopupHandler::OnEscape() { Close(PAUSE_RESULT::STAY); }
 
 void SettingPopupHandler::OnClickSettingBgm() {
     VHSoundHelper::SetEnableBGM(!VHSoundHelper::EnableBGM());
-    if (auto director = Director::Instance()) director->BGMSetting();
+    // Only the director of the running game: asking for the instance would start a new game.
+    if (auto director = rt::FindObjectOfType<Director>()) director->BGMSetting();
     Click();
     SetBtn();
 }
