@@ -29,6 +29,11 @@ void ChainPopBuilder::Init() {
 
 rt::Task ChainPopBuilder::AnimateChainPop() {
     rt::Tweens::Complete(name());
+    // A pop cut short leaves its settle running (or just begun at the squash scale); finished
+    // now, the items are back at their full scale before it is taken again, so a panel shown
+    // twice in quick succession never keeps its buttons squashed.
+    for (const auto& item : items)
+        if (item) rt::Tweens::CompleteTarget(&item->transform());
     if (items.empty()) {
         co_await rt::WaitSeconds{0.01f};
         Init();
