@@ -1,6 +1,8 @@
 #include "screens/LoadingHandler.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "audio/VHSoundHelper.h"
 #include "runtime/kernel/Log.h"
@@ -71,7 +73,10 @@ void LoadingHandler::StartLoading() {
     Begin();
 }
 
-void LoadingHandler::RegisterScene() { rt::SceneManager::Register(SCENE_NAME, [] { BuildScene(); }, BUILD_INDEX); }
+void LoadingHandler::RegisterScene() {
+    rt::SceneManager::Register(
+        SCENE_NAME, [] { BuildScene(); }, BUILD_INDEX);
+}
 
 void LoadingHandler::BuildScene() {
     auto screen = rt::GameObject::Create("LoadingScreen");
@@ -92,13 +97,14 @@ void LoadingHandler::BuildScene() {
 
     auto row = ScreenKit::Node("dots", screen, {0, -3.1f, 0});
     ScreenKit::Label(row, "label", "LOADING", {0, 0.55f, 0}, 0.42f, ScreenKit::kWhite);
-    constexpr int kDots = 4;
-    constexpr float kGap = 0.42f;
+    // The dots are bubbles of the game, one colour each.
+    constexpr std::array<std::string_view, 4> kDots{"bbl_red", "bbl_orange", "bbl_green", "bbl_blue"};
+    constexpr float kGap = 0.55f;
     std::vector<rt::Ref<rt::GameObject>> dots;
-    for (int i = 0; i < kDots; ++i) {
-        const float x = (static_cast<float>(i) - (kDots - 1) * 0.5f) * kGap;
-        auto dot = ScreenKit::Image(row, "dot" + std::to_string(i), plk::SpriteNames::STAR[2], {x, 0, 0}, 0.6f,
-                                    ScreenKit::kOrderText);
+    for (size_t i = 0; i < kDots.size(); ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(kDots.size() - 1) * 0.5f) * kGap;
+        auto dot =
+            ScreenKit::Image(row, "dot" + std::to_string(i), kDots[i], {x, -0.05f, 0}, 0.45f, ScreenKit::kOrderText);
         dot->gameObject().SetActive(false);
         dots.push_back(dot->gameObjectRef());
     }

@@ -12,6 +12,7 @@
 #include "scene/ScreenMember.h"
 #include "screens/ScreenKit.h"
 #include "screens/ScreensArea.h"
+#include "screens/SmallPopups.h"
 #include "startup/Director.h"
 #include "startup/MarrowdaleAlarm.h"
 #include "util/SpriteNames.h"
@@ -61,9 +62,8 @@ void SettingPopupHandler::ShowOptOutAdsSetting(std::function<void()> done) {
     Scene::Lock();
     // The positive answer keeps personalised adverts, so a dialog answered for the player (a
     // headless run) never opts anybody out.
-    Vornhale::Platform::SystemAlert("Personalised ads",
-                                    "Show adverts chosen for you? You can change this at any time.", "Yes", "No",
-                                    [done = std::move(done)](bool agreed) {
+    Vornhale::Platform::SystemAlert("Personalised ads", "Show adverts chosen for you? You can change this at any time.",
+                                    "Yes", "No", [done = std::move(done)](bool agreed) {
                                         Vornhale::Platform::SetIsTargetingAdsAgreed(agreed);
                                         Scene::Unlock();
                                         if (done) done();
@@ -190,8 +190,8 @@ Switch MakeSwitch(const rt::Ref<rt::GameObject>& parent, const std::string& name
                   std::string_view sprite, rt::Vec3 at, const rt::Ref<rt::GameObject>& target,
                   const std::string& message) {
     Switch s;
-    s.button = ScreenKit::Button(parent, name, at, {.sprite = "", .size = {1.15f, 1.15f}, .sliced = false}, target,
-                                 message);
+    s.button =
+        ScreenKit::Button(parent, name, at, {.sprite = "", .size = {1.15f, 1.15f}, .sliced = false}, target, message);
     s.icon = ScreenKit::Image(s.button, "icon", sprite, {0, 0, 0}, 1.1f, ScreenKit::kOrderItem);
     ScreenKit::Label(s.button, "caption", caption, {0, -0.78f, 0}, 0.3f, ScreenKit::kInk);
     return s;
@@ -220,6 +220,7 @@ void AddXmasDeco(const rt::Ref<rt::GameObject>& deco) {
 rt::Ref<rt::GameObject> BuildSettingPopup(const rt::Ref<rt::GameObject>& root) {
     rt::Ref<rt::GameObject> member = BuildMemberObject(root, kName, kPopupDepth);
     ScreenKit::PopupFrame frame = ScreenKit::MakePopupFrame(member);
+    small_popup_detail::FitBackdrop(frame.backdrop);
     const rt::Ref<rt::GameObject>& body = frame.body;
 
     // Both forms hang from the title: the panels grow downwards from one top edge.
@@ -227,9 +228,8 @@ rt::Ref<rt::GameObject> BuildSettingPopup(const rt::Ref<rt::GameObject>& root) {
     constexpr float kRow = 1.55f;  // the switches' row
     auto pauseContents = ScreenKit::Node("pauseContents", body);
     auto settingContents = ScreenKit::Node("settingContents", body);
-    ScreenKit::Panel(pauseContents, "panel", "panel", {4.7f, 5.0f}, {0, kTop - 2.5f, 0.02f}, ScreenKit::kOrderPanel);
-    ScreenKit::Panel(settingContents, "panel", "panel", {4.7f, 6.5f}, {0, kTop - 3.25f, 0.02f},
-                     ScreenKit::kOrderPanel);
+    ScreenKit::Panel(pauseContents, "panel", "panel", {4.7f, 5.1f}, {0, kTop - 2.55f, 0.02f}, ScreenKit::kOrderPanel);
+    ScreenKit::Panel(settingContents, "panel", "panel", {4.7f, 6.6f}, {0, kTop - 3.3f, 0.02f}, ScreenKit::kOrderPanel);
 
     ScreenKit::Panel(body, "ribbon", "ribbon", {3.9f, 1.05f}, {0, kTop, 0}, ScreenKit::kOrderItem);
     auto title = ScreenKit::Image(body, "title", plk::SpriteNames::SETTINGS_TITLE[1], {0, kTop + 0.04f, -0.01f}, 1,
@@ -241,19 +241,19 @@ rt::Ref<rt::GameObject> BuildSettingPopup(const rt::Ref<rt::GameObject>& root) {
 
     auto row = ScreenKit::Node("switches", body, {0, kRow, 0});
     Switch sound = MakeSwitch(row, "sound", "Sound", plk::SpriteNames::SOUND_ICON[1], {}, member, "OnClickSettingSfx");
-    Switch music = MakeSwitch(row, "music", "Music", plk::SpriteNames::MUSIC_ICON[1], {-1.36f, 0, 0}, member,
-                              "OnClickSettingBgm");
+    Switch music =
+        MakeSwitch(row, "music", "Music", plk::SpriteNames::MUSIC_ICON[1], {-1.36f, 0, 0}, member, "OnClickSettingBgm");
     // The reminder switch is the settings form's own.
     auto settingRow = ScreenKit::Node("switches", settingContents, {0, kRow, 0});
     Switch notice = MakeSwitch(settingRow, "notice", "Alarm", plk::SpriteNames::NOTICE_ICON[1], {1.36f, 0, 0}, member,
                                "OnClickSettingNotice");
 
-    Wide(pauseContents, "retry", 0.05f, "btn_orange", "RETRY", member, "OnClickRetry");
-    Wide(pauseContents, "quit", -1.1f, "btn_red", "QUIT LEVEL", member, "OnClickBack");
+    Wide(pauseContents, "retry", -0.12f, "btn_orange", "RETRY", member, "OnClickRetry");
+    Wide(pauseContents, "quit", -1.27f, "btn_red", "QUIT LEVEL", member, "OnClickBack");
 
-    Wide(settingContents, "rate", 0.05f, "btn_green", "RATE US", member, "OnClickRate");
-    Wide(settingContents, "feedback", -1.1f, "btn_blue", "FEEDBACK", member, "OnClickFeedBack");
-    Wide(settingContents, "privacy", -2.25f, "btn_gray", "Ad privacy", member, "OnClickPrivacyPolice", 2.6f);
+    Wide(settingContents, "rate", -0.12f, "btn_green", "RATE US", member, "OnClickRate");
+    Wide(settingContents, "feedback", -1.27f, "btn_blue", "FEEDBACK", member, "OnClickFeedBack");
+    Wide(settingContents, "privacy", -2.42f, "btn_gray", "Ad privacy", member, "OnClickPrivacyPolice", 2.6f);
 
     auto h = member->AddComponent<SettingPopupHandler>();
     h->pauseContents = pauseContents;

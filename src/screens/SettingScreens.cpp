@@ -10,9 +10,12 @@ namespace Screens {
 void RegisterSettingScreens() {
     using Build = rt::Ref<rt::GameObject> (*)(const rt::Ref<rt::GameObject>&);
     const std::pair<const char*, Build> popups[] = {
-        {"SettingPopup", &BuildSettingPopup},       {"ExitPopup", &BuildExitPopup},
-        {"AlertPopup", &BuildAlertPopup},           {"ToastPopup", &BuildToastPopup},
-        {"DataSyncFailPopup", &BuildDataSyncFailPopup}, {"DisconnectPopup", &BuildDisconnectPopup},
+        {"SettingPopup", &BuildSettingPopup},
+        {"ExitPopup", &BuildExitPopup},
+        {"AlertPopup", &BuildAlertPopup},
+        {"ToastPopup", &BuildToastPopup},
+        {"DataSyncFailPopup", &BuildDataSyncFailPopup},
+        {"DisconnectPopup", &BuildDisconnectPopup},
     };
     for (const auto& [name, build] : popups)
         GameParts::AddPopup(name, [build](const rt::Ref<rt::GameObject>& root) { build(root); });

@@ -8,6 +8,7 @@
 #include "screens/ScreenKit.h"
 #include "screens/ScreensArea.h"
 #include "startup/Director.h"
+#include "ui/GlimSlicedSprite.h"
 #include "util/SpriteNames.h"
 
 namespace small_popup_detail {
@@ -16,6 +17,11 @@ void Leave() { VHSoundHelper::Play("popup_out"); }
 bool Close(const std::string& name, const rt::Value& result) { return Scene::ClosePopup(name, result); }
 void Click() { VHSoundHelper::Play("common_button"); }
 void ShowXmas(const rt::Ref<rt::GameObject>& deco) { ScreenKit::Show(deco, Director::IsChristmas()); }
+void FitBackdrop(const rt::Ref<rt::GameObject>& backdrop) {
+    if (!backdrop) return;
+    // 9 x 14 units of the 16-pixel picture: past every edge of the 5.625 x 10 screen.
+    if (auto shade = backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({900, 1400});
+}
 }  // namespace small_popup_detail
 
 void ExitPopupHandler::OnClickOk() {
@@ -87,6 +93,7 @@ rt::Ref<rt::GameObject> BuildNotice(const rt::Ref<rt::GameObject>& root, const s
                                     const NoticeLook& look) {
     rt::Ref<rt::GameObject> member = BuildMemberObject(root, name, kPopupDepth);
     ScreenKit::PopupFrame frame = ScreenKit::MakePopupFrame(member);
+    small_popup_detail::FitBackdrop(frame.backdrop);
     const rt::Ref<rt::GameObject>& body = frame.body;
     constexpr float kTop = 1.9f;
     ScreenKit::Panel(body, "panel", "panel", {4.7f, 3.9f}, {0, kTop - 1.95f, 0.02f}, ScreenKit::kOrderPanel);
@@ -127,10 +134,11 @@ rt::Ref<rt::GameObject> BuildExitPopup(const rt::Ref<rt::GameObject>& root) {
 }
 
 rt::Ref<rt::GameObject> BuildAlertPopup(const rt::Ref<rt::GameObject>& root) {
-    return BuildNotice<AlertPopupHandler>(root, "AlertPopup",
-                                          {.title = "NOTICE",
-                                           .message = "No internet connection.\nPlease check your network\nand try again.",
-                                           .okCaption = "OK"});
+    return BuildNotice<AlertPopupHandler>(
+        root, "AlertPopup",
+        {.title = "NOTICE",
+         .message = "No internet connection.\nPlease check your network\nand try again.",
+         .okCaption = "OK"});
 }
 
 rt::Ref<rt::GameObject> BuildDataSyncFailPopup(const rt::Ref<rt::GameObject>& root) {
@@ -155,10 +163,8 @@ rt::Ref<rt::GameObject> BuildToastPopup(const rt::Ref<rt::GameObject>& root) {
     rt::Ref<rt::GameObject> member = BuildMemberObject(root, "ToastPopup", kPopupDepth);
     // No backdrop: the screen below stays in view; the curtain keeps taps off it meanwhile.
     ScreenKit::PopupFrame frame = ScreenKit::MakePopupFrame(member, false);
-    auto pill = ScreenKit::Panel(frame.body, "bg", "panel_dark", {4.6f, 0.95f}, {0, -2.6f, 0.01f},
-                                 ScreenKit::kOrderPanel);
-    (void)pill;
-    auto text = ScreenKit::Label(frame.body, "message", "", {0, -2.58f, 0}, 0.34f, ScreenKit::kWhite);
+    ScreenKit::Panel(frame.body, "bg", "panel_dark", {5.1f, 0.95f}, {0, -2.6f, 0.01f}, ScreenKit::kOrderPanel);
+    auto text = ScreenKit::Label(frame.body, "message", "", {0, -2.58f, 0}, 0.3f, ScreenKit::kWhite);
     auto h = member->AddComponent<ToastPopupHandler>();
     h->messageText = text;
     return member;

@@ -34,8 +34,9 @@ rt::Task BabyUpAndDown::CoAnimateUpAndDown() {
     wobble_.Insert(0, rt::Tweens::LocalMove(transform(), orgPos, 1).SetEase(rt::Ease::OutBack, 0.5f));
     co_await rt::WaitSeconds{1};
     bob_ = rt::Sequence::Create();
-    bob_.Insert(0, rt::Tweens::LocalMove(transform(), orgPos + rt::Vec3{0, BOB_HEIGHT, 0}, duration)
-                       .SetEase(rt::Ease::Linear))
+    bob_.Insert(
+            0,
+            rt::Tweens::LocalMove(transform(), orgPos + rt::Vec3{0, BOB_HEIGHT, 0}, duration).SetEase(rt::Ease::Linear))
         .Insert(duration, rt::Tweens::LocalMove(transform(), orgPos, duration).SetEase(rt::Ease::Linear))
         .AppendInterval(0.1f)
         .SetLoops(-1, rt::LoopType::Restart);

@@ -21,10 +21,11 @@ void ChainPopBuilder::Init() {
         });
     });
     const bool down = direction == Y_DIRECTION::DOWN;
-    std::stable_sort(items.begin(), items.end(), [down](const rt::Ref<rt::GameObject>& a, const rt::Ref<rt::GameObject>& b) {
-        const float ya = a->transform().position().y, yb = b->transform().position().y;
-        return down ? ya > yb : ya < yb;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [down](const rt::Ref<rt::GameObject>& a, const rt::Ref<rt::GameObject>& b) {
+                         const float ya = a->transform().position().y, yb = b->transform().position().y;
+                         return down ? ya > yb : ya < yb;
+                     });
 }
 
 rt::Task ChainPopBuilder::AnimateChainPop() {

@@ -16,10 +16,13 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         Screens::RegisterLoadingScene();
-        rt::SceneManager::Register("Game", [this] {
-            ++gameBuilds;
-            rt::GameObject::Create("Director");
-        }, 1);
+        rt::SceneManager::Register(
+            "Game",
+            [this] {
+                ++gameBuilds;
+                rt::GameObject::Create("Director");
+            },
+            1);
         rt::Time::SetTargetFrameRate(30);
         ASSERT_TRUE(rt::SceneManager::LoadSceneNow("Loading"));
         handler = LoadingHandler::Ins;

@@ -64,9 +64,12 @@ TEST_F(SettingsPopupTest, OnlyTheWordPauseOpensThePauseForm) {
         rt::Value param;
         bool pause;
     } cases[] = {
-        {rt::Value(std::string("Pause")), true},   {rt::Value(std::string("Setting")), false},
-        {rt::Value(std::string("pause")), false},  {rt::Value(std::string("Pause ")), false},
-        {rt::Value(), false},                      {rt::Value(int32_t{1}), false},
+        {rt::Value(std::string("Pause")), true},
+        {rt::Value(std::string("Setting")), false},
+        {rt::Value(std::string("pause")), false},
+        {rt::Value(std::string("Pause ")), false},
+        {rt::Value(), false},
+        {rt::Value(int32_t{1}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.param.ToString());
@@ -92,9 +95,9 @@ TEST_F(SettingsPopupTest, EachWayOutClosesWithItsResult) {
         const char* message;
         PAUSE_RESULT expected;
     } cases[] = {
-        {"OnClickClose", PAUSE_RESULT::STAY}, {"OnEscape", PAUSE_RESULT::STAY},
+        {"OnClickClose", PAUSE_RESULT::STAY},  {"OnEscape", PAUSE_RESULT::STAY},
         {"OnClickRetry", PAUSE_RESULT::RETRY}, {"OnClickBack", PAUSE_RESULT::QUIT},
-        {"OnClickRate", PAUSE_RESULT::QUIT},  {"OnClickFeedBack", PAUSE_RESULT::QUIT},
+        {"OnClickRate", PAUSE_RESULT::QUIT},   {"OnClickFeedBack", PAUSE_RESULT::QUIT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

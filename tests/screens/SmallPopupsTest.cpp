@@ -7,7 +7,9 @@
 
 #include "ScreensFixture.h"
 #include "runtime/store/Store.h"
+#include "core/GameParts.h"
 #include "scene/Scene.h"
+#include "screens/SettingScreens.h"
 
 namespace {
 
@@ -49,11 +51,11 @@ TEST_F(SmallPopupsTest, EachButtonAndTheBackKeyCloseWithTheirResult) {
         const char* message;
         int64_t exitResult;  // -1: closes with nothing
     } cases[] = {
-        {"ExitPopup", "OnClickOk", 1},           {"ExitPopup", "OnClickClose", 0},
-        {"ExitPopup", "OnEscape", 0},            {"AlertPopup", "OnClickOk", -1},
-        {"AlertPopup", "OnClickClose", -1},      {"AlertPopup", "OnEscape", -1},
-        {"DataSyncFailPopup", "OnClickOk", -1},  {"DataSyncFailPopup", "OnClickClose", -1},
-        {"DataSyncFailPopup", "OnEscape", -1},   {"DisconnectPopup", "OnClickClose", -1},
+        {"ExitPopup", "OnClickOk", 1},          {"ExitPopup", "OnClickClose", 0},
+        {"ExitPopup", "OnEscape", 0},           {"AlertPopup", "OnClickOk", -1},
+        {"AlertPopup", "OnClickClose", -1},     {"AlertPopup", "OnEscape", -1},
+        {"DataSyncFailPopup", "OnClickOk", -1}, {"DataSyncFailPopup", "OnClickClose", -1},
+        {"DataSyncFailPopup", "OnEscape", -1},  {"DisconnectPopup", "OnClickClose", -1},
         {"DisconnectPopup", "OnEscape", -1},
     };
     for (const Case& c : cases) {
@@ -116,6 +118,30 @@ TEST_F(SmallPopupsTest, ToastNeverClosesAPopupOpenedAboveIt) {
     // Once on top again the toast goes.
     EXPECT_FALSE(Scene::IsPopupOpen("ToastPopup"));
     EXPECT_FALSE(Scene::IsPopupOpen());
+}
+
+TEST(SettingScreens, RegistersEachPopupWithItsHandler) {
+    GameParts::Reset();
+    Screens::RegisterSettingScreens();
+    const std::vector<std::string> names{"SettingPopup", "ExitPopup", "AlertPopup", "ToastPopup", "DataSyncFailPopup",
+                                         "DisconnectPopup"};
+    EXPECT_EQ(GameParts::PopupNames(), names);
+    rt::Engine::Reset();
+    auto root = rt::GameObject::Create(Scene::kPopupWndName);
+    GameParts::BuildPopups(root);
+    std::vector<std::string> handlers;
+    for (const auto& member : root->children()) {
+        std::string type;
+        for (const auto& c : member->components())
+            if (c->typeName().ends_with("Handler")) type = c->typeName();
+        handlers.push_back(member->name() + ":" + type);
+    }
+    EXPECT_EQ(handlers, (std::vector<std::string>{"SettingPopup:SettingPopupHandler", "ExitPopup:ExitPopupHandler",
+                                                  "AlertPopup:AlertPopupHandler", "ToastPopup:ToastPopupHandler",
+                                                  "DataSyncFailPopup:DataSyncFailPopupHandler",
+                                                  "DisconnectPopup:DisconnectPopupHandler"}));
+    GameParts::Reset();
+    rt::Engine::Reset();
 }
 
 }  // namespace

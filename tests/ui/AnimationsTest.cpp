@@ -79,7 +79,7 @@ TEST_F(ChainPopTest, RowsPopTogetherAndOneIntervalApart) {
         Build({{"a", 1}, {"b", 1}, {"c", 1}, {"d", 0}}, c.dir);
         ASSERT_EQ(chain->items.size(), 4u);
         for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Scale(i), 0.0f) << i;  // all vanish at once
-        Frames(1);  // 0.017 s: only the first row has begun
+        Frames(1);                                                      // 0.017 s: only the first row has begun
         for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Scale(i) > 0, c.firstRow[i]) << i;
         Frames(2);  // 0.05 s: both rows grow
         for (size_t i = 0; i < 4; ++i) EXPECT_GT(Scale(i), 0.0f) << i;
