@@ -26,8 +26,20 @@ constexpr const char* kName = "ClearPopup";
 constexpr const char* kStarTweens = "ClearPopup.stars";
 // The attribution service's event type of a completed level.
 constexpr const char* kLevelCompleteEventType = "4";
+// The level row: the width of "LEVEL" at its text size, the gap after it, and the kit's digit
+// advance at scale 1.
+constexpr float kLevelLabelWidth = 1.15f;
+constexpr float kLevelGap = 0.18f;
+constexpr float kDigitAdvance = 0.58f;
 // Where the weekend-quest line sits when it shows: under the panel.
 constexpr rt::Vec3 kQuestLinePosition{0, -3.65f, -0.1f};
+
+// The kit's backdrop is far larger than any letterboxed screen; the software renderer drops a
+// quad that large, so the shade is trimmed to a size that still covers every screen shape.
+void FitBackdrop(const ScreenKit::PopupFrame& frame) {
+    if (!frame.backdrop) return;
+    if (auto shade = frame.backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({1400, 2400});
+}
 
 }  // namespace
 
@@ -57,6 +69,7 @@ void ClearPopupHandler::OnEnterPopup(const rt::Value& param) {
 
     const int32_t shownLevel = level->levelNumber + 1;
     ScreenKit::SetLevelImage(levelNumber, shownLevel);
+    PlaceLevelRow(shownLevel);
     const int32_t points = scoreInfo->score;
     if (score) score->SetText(points == 0 ? "0" : ScreenKit::GroupedOrEmpty(points));
 
@@ -88,6 +101,17 @@ void ClearPopupHandler::OnEnterPopup(const rt::Value& param) {
 }
 
 void ClearPopupHandler::OnLeavePopup() { VHSoundHelper::Play("popup_out"); }
+
+void ClearPopupHandler::PlaceLevelRow(int32_t shownLevel) {
+    if (!levelLabel_ || !levelNumber.root) return;
+    const int digits = shownLevel >= 100 ? 3 : shownLevel >= 10 ? 2 : 1;
+    const float digitsWidth = kDigitAdvance * levelNumber.scale * static_cast<float>(digits);
+    const float left = -(kLevelLabelWidth + kLevelGap + digitsWidth) / 2;
+    const rt::Vec3 label = levelLabel_->transform().localPosition();
+    levelLabel_->transform().SetLocalPosition({left + kLevelLabelWidth, label.y, label.z});
+    const rt::Vec3 row = levelNumber.root->transform().localPosition();
+    levelNumber.root->transform().SetLocalPosition({left + kLevelLabelWidth + kLevelGap + digitsWidth / 2, row.y, row.z});
+}
 
 void ClearPopupHandler::SetQuestLine() {
     if (!questNoti) return;
@@ -226,7 +250,9 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     rt::Ref<rt::GameObject> member = BuildMember<ClearPopupHandler>(root, kName, Screens::kPopupDepth);
     auto handler = member->GetComponent<ClearPopupHandler>();
     ClearPopupHandler& h = *handler;
-    rt::Ref<rt::GameObject> body = MakePopupFrame(member).body;
+    PopupFrame frame = MakePopupFrame(member);
+    FitBackdrop(frame);
+    rt::Ref<rt::GameObject> body = frame.body;
 
     Panel(body, "panel", "panel", {5.1f, 6.5f}, {0, 0.15f, 0});
     Panel(body, "ribbon", "ribbon", {4.2f, 1.0f}, {0, 3.3f, -0.01f}, kOrderItem);
@@ -236,7 +262,8 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     Button(body, "btnClose", {2.25f, 3.05f, -0.02f}, {.sprite = "icon_close", .size = {0.8f, 0.8f}, .sliced = false},
            member, "OnClickClose");
 
-    Label(body, "levelLabel", "LEVEL", {-0.55f, 2.45f, -0.02f}, 0.34f, kInk);
+    h.levelLabel_ = Label(body, "levelLabel", "LEVEL", {-0.55f, 2.45f, -0.02f}, 0.34f, kInk,
+                          rt::TextAnchor::MiddleRight);
     h.levelNumber = MakeLevelDigits(body, {0.55f, 2.45f, -0.02f}, 0.6f);
 
     // Three stars, the middle one raised and larger.
@@ -247,8 +274,9 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     Panel(body, "scoreBox", "panel_inner", {3.8f, 1.25f}, {0, -0.2f, -0.01f}, kOrderItem);
     Label(body, "scoreLabel", "SCORE", {0, 0.12f, -0.02f}, 0.26f, kInk);
     h.score = Label(body, "score", "0", {0, -0.35f, -0.02f}, 0.55f, kInk);
-    h.best = Label(body, "best", "BEST!", {1.55f, 0.35f, -0.04f}, 0.34f, kGold, rt::TextAnchor::MiddleCenter,
-                   kOrderText + 2);
+    // A stamp in the ribbon's red: gold would vanish on the cream panel.
+    h.best = Label(body, "best", "BEST!", {1.5f, 0.38f, -0.04f}, 0.4f, rt::Color{0.9f, 0.22f, 0.33f, 1},
+                   rt::TextAnchor::MiddleCenter, kOrderText + 2);
     h.best->gameObject().transform().SetLocalEulerAngles({0, 0, 18});
     h.best->gameObject().SetActive(false);
 

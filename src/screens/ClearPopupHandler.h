@@ -81,8 +81,12 @@ protected:
     void Awake() override;
 
 private:
+    // "LEVEL" and the digits as one centred row, however many digits show.
+    void PlaceLevelRow(int32_t shownLevel);
     void SetQuestLine();
     void Choose(ClearType type);
     void CloseIfOpen(ClearType type);
     rt::Task CoStars();
+
+    rt::Ref<rt::TextMesh> levelLabel_;
 };

@@ -10,12 +10,20 @@
 #include "screens/ScreensArea.h"
 #include "services/AdManager.h"
 #include "startup/Director.h"
+#include "ui/GlimSlicedSprite.h"
 #include "wallet/Wallet.h"
 
 namespace {
 
 constexpr const char* kName = "ContinuePopup";
 constexpr const char* kCoin = "coin";
+
+// The kit's backdrop is far larger than any letterboxed screen; the software renderer drops a
+// quad that large, so the shade is trimmed to a size that still covers every screen shape.
+void FitBackdrop(const ScreenKit::PopupFrame& frame) {
+    if (!frame.backdrop) return;
+    if (auto shade = frame.backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({1400, 2400});
+}
 
 }  // namespace
 
@@ -120,7 +128,9 @@ rt::Ref<rt::GameObject> ContinuePopupHandler::Build(const rt::Ref<rt::GameObject
     using namespace ScreenKit;
     rt::Ref<rt::GameObject> member = BuildMember<ContinuePopupHandler>(root, kName, Screens::kPopupDepth);
     auto handler = member->GetComponent<ContinuePopupHandler>();
-    rt::Ref<rt::GameObject> body = MakePopupFrame(member).body;
+    PopupFrame frame = MakePopupFrame(member);
+    FitBackdrop(frame);
+    rt::Ref<rt::GameObject> body = frame.body;
 
     Panel(body, "panel", "panel", {5.0f, 5.6f}, {0, 0.1f, 0});
     Panel(body, "ribbon", "ribbon", {4.0f, 1.0f}, {0, 2.85f, -0.01f}, kOrderItem);

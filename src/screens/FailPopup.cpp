@@ -11,10 +11,18 @@
 #include "screens/ScreensArea.h"
 #include "services/AdManager.h"
 #include "startup/Director.h"
+#include "ui/GlimSlicedSprite.h"
 
 namespace {
 
 constexpr const char* kName = "FailPopup";
+
+// The kit's backdrop is far larger than any letterboxed screen; the software renderer drops a
+// quad that large, so the shade is trimmed to a size that still covers every screen shape.
+void FitBackdrop(const ScreenKit::PopupFrame& frame) {
+    if (!frame.backdrop) return;
+    if (auto shade = frame.backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({1400, 2400});
+}
 
 }  // namespace
 
@@ -95,7 +103,9 @@ rt::Ref<rt::GameObject> FailPopupHandler::Build(const rt::Ref<rt::GameObject>& r
     using namespace ScreenKit;
     rt::Ref<rt::GameObject> member = BuildMember<FailPopupHandler>(root, kName, Screens::kPopupDepth);
     auto handler = member->GetComponent<FailPopupHandler>();
-    rt::Ref<rt::GameObject> body = MakePopupFrame(member).body;
+    PopupFrame frame = MakePopupFrame(member);
+    FitBackdrop(frame);
+    rt::Ref<rt::GameObject> body = frame.body;
 
     Panel(body, "panel", "panel", {5.0f, 5.4f}, {0, 0.1f, 0});
     Panel(body, "ribbon", "ribbon", {4.0f, 1.0f}, {0, 2.75f, -0.01f}, kOrderItem);

@@ -1,6 +1,6 @@
 // Popups whose screens belong to later work. Each stands in under its real name so that the
 // level flow can open it today: it shows its name, says in the log what it answers, and closes
-// itself on the next frame with the result its opener reads as "nothing happened".
+// itself on the next frame, once it has been drawn, with the result its opener reads as "nothing happened".
 #include <string>
 #include <utility>
 
@@ -56,6 +56,9 @@ private:
         return Scene::ClosePopup(name(), ResultOf(name()).value);
     }
     rt::Task CoClose() {
+        // Drawn once before it goes: the end of the frame it opened in (or, opened after that
+        // frame's drawing, of the next one), then the close on the frame after.
+        co_await rt::EndOfFrame{};
         do {
             co_await rt::NextFrame{};
         } while (Scene::IsPopupOpen(name()) && !CloseNow());

@@ -11,7 +11,7 @@ namespace {
 
 class StandInPopupsTest : public plk::test::ScreensTest {};
 
-TEST_F(StandInPopupsTest, EachClosesOnTheNextFrameWithItsNothingHappenedResult) {
+TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
     struct Case {
         const char* name;
         rt::Value result;
@@ -42,6 +42,9 @@ TEST_F(StandInPopupsTest, EachClosesOnTheNextFrameWithItsNothingHappenedResult) 
         // Its name is on screen while it is up.
         auto label = Scene::FindPopupMember(c.name)->FindChild("body/name")->GetComponent<rt::TextMesh>();
         EXPECT_EQ(label->text(), c.name);
+        // It is drawn in the next frame and closes in the one after.
+        Frames(1);
+        EXPECT_TRUE(Scene::IsPopupOpen(c.name));
         Frames(1);
         EXPECT_FALSE(Scene::IsPopupOpen(c.name));
         Frames(1);
