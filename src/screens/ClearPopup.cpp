@@ -110,7 +110,8 @@ void ClearPopupHandler::PlaceLevelRow(int32_t shownLevel) {
     const rt::Vec3 label = levelLabel_->transform().localPosition();
     levelLabel_->transform().SetLocalPosition({left + kLevelLabelWidth, label.y, label.z});
     const rt::Vec3 row = levelNumber.root->transform().localPosition();
-    levelNumber.root->transform().SetLocalPosition({left + kLevelLabelWidth + kLevelGap + digitsWidth / 2, row.y, row.z});
+    levelNumber.root->transform().SetLocalPosition(
+        {left + kLevelLabelWidth + kLevelGap + digitsWidth / 2, row.y, row.z});
 }
 
 void ClearPopupHandler::SetQuestLine() {
@@ -262,8 +263,8 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     Button(body, "btnClose", {2.25f, 3.05f, -0.02f}, {.sprite = "icon_close", .size = {0.8f, 0.8f}, .sliced = false},
            member, "OnClickClose");
 
-    h.levelLabel_ = Label(body, "levelLabel", "LEVEL", {-0.55f, 2.45f, -0.02f}, 0.34f, kInk,
-                          rt::TextAnchor::MiddleRight);
+    h.levelLabel_ =
+        Label(body, "levelLabel", "LEVEL", {-0.55f, 2.45f, -0.02f}, 0.34f, kInk, rt::TextAnchor::MiddleRight);
     h.levelNumber = MakeLevelDigits(body, {0.55f, 2.45f, -0.02f}, 0.6f);
 
     // Three stars, the middle one raised and larger.
@@ -284,9 +285,9 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     Image(body, "coinIcon", "coin", {-1.05f, -1.25f, -0.02f}, 0.65f, kOrderItem + 1);
     h.coinText = Label(body, "coinText", "0", {0.1f, -1.25f, -0.03f}, 0.34f, kWhite);
 
-    h.retryButton = Button(body, "retryButton", kRetryBesideNext,
-                           {.sprite = "btn_orange", .size = {1.9f, 0.95f}, .caption = "REPLAY"}, member,
-                           "OnClickReplay");
+    h.retryButton =
+        Button(body, "retryButton", kRetryBesideNext,
+               {.sprite = "btn_orange", .size = {1.9f, 0.95f}, .caption = "REPLAY"}, member, "OnClickReplay");
     h.btnNext = Button(body, "btnNext", {1.03f, -2.35f, -0.02f},
                        {.sprite = "btn_green", .size = {1.9f, 0.95f}, .caption = "NEXT"}, member, "OnClickNext");
 
@@ -305,22 +306,23 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     h.progress = Panel(body, "progress", "bar_fill", {2.4f, 0.4f}, {0, -0.8f, -0.05f}, kOrderText + 3)->gameObjectRef();
     h.progress->SetActive(false);
     for (size_t i = 0; i < h.coins.size(); ++i)
-        h.coins[i] = Image(body, "coin" + std::to_string(i), "coin", {0, -0.2f, -0.06f}, 0.5f, kOrderText + 4)
-                         ->gameObjectRef();
+        h.coins[i] =
+            Image(body, "coin" + std::to_string(i), "coin", {0, -0.2f, -0.06f}, 0.5f, kOrderText + 4)->gameObjectRef();
     h.rewardCoinRoot = Node("rewardCoinRoot", body, {0, -0.2f, -0.05f});
     Image(h.rewardCoinRoot, "icon", "coin_2", {-0.5f, 0, 0}, 0.6f, kOrderText + 3);
     h.rewardCoinText = Label(h.rewardCoinRoot, "rewardCoinText", "0", {0.3f, 0, -0.01f}, 0.4f, kInk);
     ButtonLook rewardLook{.sprite = "btn_purple", .size = {1.9f, 0.95f}, .caption = "REWARD"};
     h.btnReward = Button(body, "btnReward", {0, -2.35f, -0.05f}, rewardLook, member, "OnClickReward");
     rewardLook.caption = "x2";
-    h.btnDoubleReward = Button(body, "btnDoubleReward", {-1.03f, -2.35f, -0.05f}, rewardLook, member,
-                               "OnClickDoubleReward");
+    h.btnDoubleReward =
+        Button(body, "btnDoubleReward", {-1.03f, -2.35f, -0.05f}, rewardLook, member, "OnClickDoubleReward");
     rewardLook.caption = "CLAIM";
     h.btnClaim = Button(body, "btnClaim", {1.03f, -2.35f, -0.05f}, rewardLook, member, "OnClickClaim");
     h.btnClaim2 = Button(body, "btnClaim2", {0, -2.35f, -0.05f}, rewardLook, member, "OnClickClaim");
     h.btnNext2 = Button(body, "btnNext2", {0, -2.35f, -0.05f},
                         {.sprite = "btn_green", .size = {1.9f, 0.95f}, .caption = "NEXT"}, member, "OnClickNext");
-    for (const auto& go : {h.top, h.rewardCoinRoot, h.btnReward, h.btnDoubleReward, h.btnClaim, h.btnClaim2, h.btnNext2})
+    for (const auto& go :
+         {h.top, h.rewardCoinRoot, h.btnReward, h.btnDoubleReward, h.btnClaim, h.btnClaim2, h.btnNext2})
         go->SetActive(false);
     for (const auto& coin : h.coins) coin->SetActive(false);
 

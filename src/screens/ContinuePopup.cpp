@@ -155,9 +155,9 @@ rt::Ref<rt::GameObject> ContinuePopupHandler::Build(const rt::Ref<rt::GameObject
     Label(body, "offerText", "5 more moves and a beam!", {0, -0.3f, -0.03f}, 0.26f, kInk);
 
     // Pay: the price on the button.
-    rt::Ref<rt::GameObject> ok = Button(body, "btnOK", {0, -1.25f, -0.02f},
-                                        {.sprite = "btn_green", .size = {3.6f, 1.0f}, .caption = "CONTINUE"}, member,
-                                        "OnClickOK");
+    rt::Ref<rt::GameObject> ok =
+        Button(body, "btnOK", {0, -1.25f, -0.02f}, {.sprite = "btn_green", .size = {3.6f, 1.0f}, .caption = "CONTINUE"},
+               member, "OnClickOK");
     if (auto label = ok->FindChild("label")) label->transform().SetLocalPosition({-0.55f, 0.02f, -0.01f});
     Image(ok, "priceIcon", "coin", {0.75f, 0, -0.02f}, 0.45f, kOrderText);
     Label(ok, "price", std::to_string(handler->itemPrice), {1.25f, 0.02f, -0.02f}, 0.36f, kWhite);
@@ -166,9 +166,9 @@ rt::Ref<rt::GameObject> ContinuePopupHandler::Build(const rt::Ref<rt::GameObject
                                    {.sprite = "btn_purple", .size = {3.6f, 0.9f}, .caption = "WATCH & PLAY"}, member,
                                    "OnClickWatchAndPlay");
     handler->watchAndPlay->SetActive(false);
-    Button(body, "btnNo", {0, -2.25f, -0.02f}, {.sprite = "btn_gray", .size = {2.4f, 0.75f}, .caption = "GIVE UP",
-                                                 .captionHeight = 0.3f},
-           member, "OnClickNo");
+    Button(body, "btnNo", {0, -2.25f, -0.02f},
+           {.sprite = "btn_gray", .size = {2.4f, 0.75f}, .caption = "GIVE UP", .captionHeight = 0.3f}, member,
+           "OnClickNo");
 
     handler->xmasDeco = Image(body, "xmasDeco", "red_gift", {-2.15f, 2.55f, -0.03f}, 0.6f, kOrderText)->gameObjectRef();
     handler->xmasDeco->SetActive(Director::IsChristmas());

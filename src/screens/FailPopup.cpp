@@ -122,12 +122,12 @@ rt::Ref<rt::GameObject> FailPopupHandler::Build(const rt::Ref<rt::GameObject>& r
     Image(body, "heart", "heart", {-1.55f, -0.35f, -0.02f}, 0.75f, kOrderItem + 1);
     Label(body, "messageText", "Out of moves!\nTry again?", {0.35f, -0.35f, -0.03f}, 0.3f, kInk);
 
-    handler->btnRetry = Button(body, "btnRetry", {0, -1.7f, -0.02f},
-                               {.sprite = "btn_green", .size = {3.4f, 1.0f}, .caption = "RETRY"}, member,
-                               "OnClickRetry");
-    handler->btnRetry2 = Button(body, "btnRetry2", {0, -1.7f, -0.02f},
-                                {.sprite = "btn_purple", .size = {3.4f, 1.0f}, .caption = "RETRY +"}, member,
-                                "OnClickRetry2");
+    handler->btnRetry =
+        Button(body, "btnRetry", {0, -1.7f, -0.02f}, {.sprite = "btn_green", .size = {3.4f, 1.0f}, .caption = "RETRY"},
+               member, "OnClickRetry");
+    handler->btnRetry2 =
+        Button(body, "btnRetry2", {0, -1.7f, -0.02f},
+               {.sprite = "btn_purple", .size = {3.4f, 1.0f}, .caption = "RETRY +"}, member, "OnClickRetry2");
     Image(handler->btnRetry2, "beamIcon", "icon_beam", {1.1f, 0, -0.02f}, 0.55f, kOrderText);
     handler->btnRetry2->SetActive(false);
 

@@ -70,7 +70,8 @@ TEST_F(ClearPopupTest, ShowsTheScoreCoinsAndReportsTheClear) {
         EXPECT_EQ(Text("ClearPopup", "body/score"), c.scoreText);
         EXPECT_EQ(Text("ClearPopup", "body/coinText"), c.coinText);
         const std::string shown = std::to_string(c.levelNumber + 1);
-        const rt::AttributionEvent expected{"ClearLevel" + shown, {{"eventType", "4"}, {"score", std::to_string(c.score)}}};
+        const rt::AttributionEvent expected{"ClearLevel" + shown,
+                                            {{"eventType", "4"}, {"score", std::to_string(c.score)}}};
         EXPECT_EQ(rt::AttributionSink::Recorder()->Events(), std::vector<rt::AttributionEvent>{expected});
         // The level number in digit pictures.
         const auto& digits = handler->levelNumber.digits;
@@ -93,9 +94,9 @@ TEST_F(ClearPopupTest, EarnedStarsPopInOrderWithTheirSoundsAndParticles) {
         auto info = std::make_shared<ScoreInfo>();
         info->score = 100;
         info->star = star;
-        ASSERT_TRUE(Scene::ShowPopup("ClearPopup", rt::Value(rt::Array{rt::Value::Shared(MakeLevel(4, 1000)),
-                                                                       rt::Value::Shared(info), rt::Value(false),
-                                                                       rt::Value(false)})));
+        ASSERT_TRUE(Scene::ShowPopup("ClearPopup",
+                                     rt::Value(rt::Array{rt::Value::Shared(MakeLevel(4, 1000)), rt::Value::Shared(info),
+                                                         rt::Value(false), rt::Value(false)})));
         Frames(23);
         EXPECT_EQ(ShownStars(), 0);  // nothing before the first 0.4 s are over
         if (star > 0) {
@@ -131,8 +132,8 @@ TEST_F(ClearPopupTest, TheBestMarkShowsForANewBestOrATie) {
         OpenClear(4, c.score, 1, c.best);
         RunStars();
         EXPECT_EQ(handler->best->gameObject().activeSelf(), c.mark);
-        const std::vector<std::string> expected =
-            c.mark ? std::vector<std::string>{"clear_star1", "clear_highscore"} : std::vector<std::string>{"clear_star1"};
+        const std::vector<std::string> expected = c.mark ? std::vector<std::string>{"clear_star1", "clear_highscore"}
+                                                         : std::vector<std::string>{"clear_star1"};
         EXPECT_EQ(Played(kStarSounds), expected);
         if (c.mark) {
             EXPECT_NEAR(handler->best->color().a, 1.0f, 1e-4f);
