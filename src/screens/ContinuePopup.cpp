@@ -78,7 +78,7 @@ bool ContinuePopupHandler::Close(CONTINUEPOPUP_RESULT result) {
 void ContinuePopupHandler::OnClickOK() {
     VHSoundHelper::Play("common_button");
     if (Vornhale::Wallet::GetItemCount(kCoin) < itemPrice) {
-        OnClickStore();
+        OpenStore();
         return;
     }
     // Coins are taken only when the popup can report the purchase: a tap that cannot close it
@@ -90,6 +90,10 @@ void ContinuePopupHandler::OnClickOK() {
 
 void ContinuePopupHandler::OnClickStore() {
     VHSoundHelper::Play("common_button");
+    OpenStore();
+}
+
+void ContinuePopupHandler::OpenStore() {
     rt::Ref<ContinuePopupHandler> self = rt::RefOf(this);
     Scene::ShowPopup("StorePopup", {}, [self](const rt::Value&) {
         const int32_t price = self ? self->itemPrice : 150;

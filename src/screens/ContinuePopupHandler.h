@@ -45,6 +45,8 @@ protected:
 private:
     void ShowCoin();
     void Unsubscribe();
+    // The coin store over this popup, and free coins after it while the coins still fall short.
+    void OpenStore();
     // Closes this popup with `result` when it is the top popup and free to close.
     bool Close(CONTINUEPOPUP_RESULT result);
     bool CanClose() const;

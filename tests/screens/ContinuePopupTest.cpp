@@ -55,7 +55,10 @@ TEST_F(ContinuePopupTest, PaysTheExactPriceOrOpensTheStore) {
         store->params.clear();
         OpenContinue();
         EXPECT_EQ(Balance(), c.shown);
+        audio->played.clear();
         Tap("ContinuePopup", "body/btnOK");
+        // One tap, one click, whether it pays or opens the store.
+        EXPECT_EQ(Played({"common_button"}).size(), 1u);
         Frames(50);
         EXPECT_EQ(Coins(), c.after);
         EXPECT_EQ(Balance(), c.shownAfter);
