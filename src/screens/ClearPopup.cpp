@@ -34,12 +34,6 @@ constexpr float kDigitAdvance = 0.58f;
 // Where the weekend-quest line sits when it shows: under the panel.
 constexpr rt::Vec3 kQuestLinePosition{0, -3.65f, -0.1f};
 
-// The kit's backdrop is far larger than any letterboxed screen; the software renderer drops a
-// quad that large, so the shade is trimmed to a size that still covers every screen shape.
-void FitBackdrop(const ScreenKit::PopupFrame& frame) {
-    if (!frame.backdrop) return;
-    if (auto shade = frame.backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({1400, 2400});
-}
 
 }  // namespace
 
@@ -252,7 +246,6 @@ rt::Ref<rt::GameObject> ClearPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     auto handler = member->GetComponent<ClearPopupHandler>();
     ClearPopupHandler& h = *handler;
     PopupFrame frame = MakePopupFrame(member);
-    FitBackdrop(frame);
     rt::Ref<rt::GameObject> body = frame.body;
 
     Panel(body, "panel", "panel", {5.1f, 6.5f}, {0, 0.15f, 0});

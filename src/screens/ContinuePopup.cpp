@@ -18,12 +18,6 @@ namespace {
 constexpr const char* kName = "ContinuePopup";
 constexpr const char* kCoin = "coin";
 
-// The kit's backdrop is far larger than any letterboxed screen; the software renderer drops a
-// quad that large, so the shade is trimmed to a size that still covers every screen shape.
-void FitBackdrop(const ScreenKit::PopupFrame& frame) {
-    if (!frame.backdrop) return;
-    if (auto shade = frame.backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({1400, 2400});
-}
 
 }  // namespace
 
@@ -133,7 +127,6 @@ rt::Ref<rt::GameObject> ContinuePopupHandler::Build(const rt::Ref<rt::GameObject
     rt::Ref<rt::GameObject> member = BuildMember<ContinuePopupHandler>(root, kName, Screens::kPopupDepth);
     auto handler = member->GetComponent<ContinuePopupHandler>();
     PopupFrame frame = MakePopupFrame(member);
-    FitBackdrop(frame);
     rt::Ref<rt::GameObject> body = frame.body;
 
     Panel(body, "panel", "panel", {5.0f, 5.6f}, {0, 0.1f, 0});

@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* kName = "FailPopup";
 
-// The kit's backdrop is far larger than any letterboxed screen; the software renderer drops a
-// quad that large, so the shade is trimmed to a size that still covers every screen shape.
-void FitBackdrop(const ScreenKit::PopupFrame& frame) {
-    if (!frame.backdrop) return;
-    if (auto shade = frame.backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({1400, 2400});
-}
 
 }  // namespace
 
@@ -104,7 +98,6 @@ rt::Ref<rt::GameObject> FailPopupHandler::Build(const rt::Ref<rt::GameObject>& r
     rt::Ref<rt::GameObject> member = BuildMember<FailPopupHandler>(root, kName, Screens::kPopupDepth);
     auto handler = member->GetComponent<FailPopupHandler>();
     PopupFrame frame = MakePopupFrame(member);
-    FitBackdrop(frame);
     rt::Ref<rt::GameObject> body = frame.body;
 
     Panel(body, "panel", "panel", {5.0f, 5.4f}, {0, 0.1f, 0});

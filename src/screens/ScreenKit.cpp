@@ -91,10 +91,10 @@ PopupFrame MakePopupFrame(const rt::Ref<rt::GameObject>& member, bool withBackdr
     PopupFrame f;
     if (withBackdrop) {
         f.backdrop = Node("curtainBg", member, {0, 0, 5});
-        // One plain quad, larger than any screen the virtual one is letterboxed into (a huge
-        // sliced mesh trips the software renderer).
+        // One plain quad a little past every edge of the 5.625 x 10 screen (a quad far larger
+        // than the screen is dropped or crashes the software renderer).
         auto shade = f.backdrop->AddComponent<rt::SpriteRenderer>(UI(), "white");
-        f.backdrop->transform().SetLocalScale({150, 200, 1});
+        f.backdrop->transform().SetLocalScale({45, 70, 1});
         shade->SetColor(kShade);
         shade->SetSortingOrder(kOrderBackdrop);
         f.backdrop->AddComponent<rt::BoxCollider>(rt::Vec3{20, 30, 0.2f});

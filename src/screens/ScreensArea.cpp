@@ -3,6 +3,7 @@
 #include "core/GameParts.h"
 #include "screens/MapScreens.h"
 #include "screens/PlaySceneHandler.h"
+#include "screens/SettingScreens.h"
 
 namespace ScreensArea {
 
@@ -17,6 +18,8 @@ void Register() {
     GameParts::AddPopup("ClearPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildClearPopup(root); });
     GameParts::AddPopup("FailPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildFailPopup(root); });
     GameParts::AddPopup("TutorialPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildTutorialPopup(root); });
+    // The settings (also the pause) and the small popups.
+    Screens::RegisterSettingScreens();
     for (const std::string& name : Screens::StandInPopupNames())
         GameParts::AddPopup(name, [name](const rt::Ref<rt::GameObject>& root) { Screens::BuildStandInPopup(root, name); });
 }

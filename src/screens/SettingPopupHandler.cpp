@@ -220,7 +220,6 @@ void AddXmasDeco(const rt::Ref<rt::GameObject>& deco) {
 rt::Ref<rt::GameObject> BuildSettingPopup(const rt::Ref<rt::GameObject>& root) {
     rt::Ref<rt::GameObject> member = BuildMemberObject(root, kName, kPopupDepth);
     ScreenKit::PopupFrame frame = ScreenKit::MakePopupFrame(member);
-    small_popup_detail::FitBackdrop(frame.backdrop);
     const rt::Ref<rt::GameObject>& body = frame.body;
 
     // Both forms hang from the title: the panels grow downwards from one top edge.

@@ -17,11 +17,6 @@ void Leave() { VHSoundHelper::Play("popup_out"); }
 bool Close(const std::string& name, const rt::Value& result) { return Scene::ClosePopup(name, result); }
 void Click() { VHSoundHelper::Play("common_button"); }
 void ShowXmas(const rt::Ref<rt::GameObject>& deco) { ScreenKit::Show(deco, Director::IsChristmas()); }
-void FitBackdrop(const rt::Ref<rt::GameObject>& backdrop) {
-    if (!backdrop) return;
-    // 9 x 14 units of the 16-pixel picture: past every edge of the 5.625 x 10 screen.
-    if (auto shade = backdrop->GetComponent<GlimSlicedSprite>()) shade->SetDimensions({900, 1400});
-}
 }  // namespace small_popup_detail
 
 void ExitPopupHandler::OnClickOk() {
@@ -93,7 +88,6 @@ rt::Ref<rt::GameObject> BuildNotice(const rt::Ref<rt::GameObject>& root, const s
                                     const NoticeLook& look) {
     rt::Ref<rt::GameObject> member = BuildMemberObject(root, name, kPopupDepth);
     ScreenKit::PopupFrame frame = ScreenKit::MakePopupFrame(member);
-    small_popup_detail::FitBackdrop(frame.backdrop);
     const rt::Ref<rt::GameObject>& body = frame.body;
     constexpr float kTop = 1.9f;
     ScreenKit::Panel(body, "panel", "panel", {4.7f, 3.9f}, {0, kTop - 1.95f, 0.02f}, ScreenKit::kOrderPanel);

@@ -21,7 +21,6 @@ void Click();
 void ShowXmas(const rt::Ref<rt::GameObject>& deco);
 // Sizes a popup's backdrop to the screen with a margin: the kit's far larger one is not drawn
 // by the window's renderer.
-void FitBackdrop(const rt::Ref<rt::GameObject>& backdrop);
 }  // namespace small_popup_detail
 
 template <class Self>

@@ -23,7 +23,6 @@ StandInResult ResultOf(const std::string& name) {
     if (name == "ItemStorePopup" || name == "MoreBubblesPopup") return {rt::Value(false), "false"};
     if (name == "WeekendQuestAlertPopup")
         return {rt::Value(static_cast<int32_t>(WEEKEND_QUEST_ALERT_RESULT::CLOSE)), "CLOSE (0)"};
-    if (name == "SettingPopup") return {rt::Value(static_cast<int32_t>(PAUSE_RESULT::STAY)), "STAY (0)"};
     return {rt::Value(), "none"};
 }
 
@@ -69,7 +68,7 @@ namespace Screens {
 
 const std::vector<std::string>& StandInPopupNames() {
     static const std::vector<std::string> names{"ItemStorePopup", "MoreBubblesPopup", "StorePopup", "FreeCoinsPopup",
-                                                "WeekendQuestAlertPopup", "SettingPopup", "AlertPopup"};
+                                                "WeekendQuestAlertPopup"};
     return names;
 }
 

@@ -22,8 +22,6 @@ TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
         {"StorePopup", rt::Value(), "none"},
         {"FreeCoinsPopup", rt::Value(), "none"},
         {"WeekendQuestAlertPopup", rt::Value(int32_t{0}), "CLOSE (0)"},
-        {"SettingPopup", rt::Value(int32_t{0}), "STAY (0)"},
-        {"AlertPopup", rt::Value(), "none"},
     };
     const std::vector<std::string>& names = Screens::StandInPopupNames();
     ASSERT_EQ(names.size(), std::size(cases));
