@@ -100,21 +100,22 @@ rt::Task PlaySceneHandler::CoShowTutorial(int32_t step) {
 
     rt::Array param{rt::Value::Shared(tutorial), cam ? rt::Value(rt::Ref<rt::Component>(cam)) : rt::Value(),
                     target ? rt::Value(target) : rt::Value()};
-    Scene::QueuePopup("TutorialPopup", rt::Value(std::move(param)), [self, pc, tutorial, shooterState](const rt::Value&) {
-        if (!pc) return;
-        pc->shooterState = shooterState;
-        if (shooterState != ShooterState::Stay && shooterState != ShooterState::None)
-            rt::Log::Error(std::string("error ") + ShooterStateName(shooterState));
-        if (shooterState == ShooterState::None) pc->shooterState = ShooterState::Stay;
+    Scene::QueuePopup("TutorialPopup", rt::Value(std::move(param)),
+                      [self, pc, tutorial, shooterState](const rt::Value&) {
+                          if (!pc) return;
+                          pc->shooterState = shooterState;
+                          if (shooterState != ShooterState::Stay && shooterState != ShooterState::None)
+                              rt::Log::Error(std::string("error ") + ShooterStateName(shooterState));
+                          if (shooterState == ShooterState::None) pc->shooterState = ShooterState::Stay;
 
-        if (tutorial->arrowType == "switch" && self) self->OnClickBallChange();
-        if (tutorial->num == 19 && tutorial->step == 0) {
-            GiftOnce("lightning", &Data::UserDataRecord::isUnlockLightningItem);
-            pc->BallLightning(false);
-        }
-        if (tutorial->num == 12 && tutorial->step == 0) {
-            GiftOnce("rainbow", &Data::UserDataRecord::isUnlockRainbowItem);
-            pc->BallRainbow(false);
-        }
-    });
+                          if (tutorial->arrowType == "switch" && self) self->OnClickBallChange();
+                          if (tutorial->num == 19 && tutorial->step == 0) {
+                              GiftOnce("lightning", &Data::UserDataRecord::isUnlockLightningItem);
+                              pc->BallLightning(false);
+                          }
+                          if (tutorial->num == 12 && tutorial->step == 0) {
+                              GiftOnce("rainbow", &Data::UserDataRecord::isUnlockRainbowItem);
+                              pc->BallRainbow(false);
+                          }
+                      });
 }

@@ -15,12 +15,12 @@ public:
     // without it.
     class Tutorial {
     public:
-        int32_t num = 0;   // the shown level (levelNumber + 1)
-        int32_t step = 0;  // the step within the level, 0 at its start
+        int32_t num = 0;                 // the shown level (levelNumber + 1)
+        int32_t step = 0;                // the step within the level, 0 at its start
         std::string popupType = "full";  // "small": a message box; "full": a card
         std::string spriteName = "level_1";
         std::string title;
-        std::string message;  // lines separated by '\n'
+        std::string message;             // lines separated by '\n'
         std::string arrowType = "none";  // what the pointer aims at
         ArrowDirection arrowDirection = ArrowDirection::None;
         bool isFinger = false;
@@ -32,8 +32,8 @@ public:
 
         Tutorial() = default;
         Tutorial(int32_t num, int32_t step, std::string popupType, std::string spriteName, std::string title,
-                 std::string message, std::string arrowType, ArrowDirection arrowDirection, bool isFinger,
-                 Point point, bool isMask, int32_t maskSize, bool isShowBg, float posY);
+                 std::string message, std::string arrowType, ArrowDirection arrowDirection, bool isFinger, Point point,
+                 bool isMask, int32_t maskSize, bool isShowBg, float posY);
 
         bool IsSmall() const { return popupType == "small"; }
         bool IsFull() const { return popupType == "full"; }

@@ -185,14 +185,15 @@ void TutorialPopupHandler::Close2() { CloseNow(true); }
 
 void TutorialPopupHandler::CloseNow(bool withSound) {
     if (!isCloseable) return;
+    // The scene manager closes whatever popup is on top: with another one opened over the
+    // tutorial, a tap or key meant for the tutorial must not close that one.
+    if (!(Scene::CurrentPopup() == rt::RefOf(&gameObject()))) return;
     if (withSound) VHSoundHelper::Play("common_button");
     if (isGuide) {
         isGuide = false;
         if (rt::Ref<PuzzleCtrl> pc = Coordinate::PC()) pc->DirectionActive(false);
     }
-    // Once: a second tap during the close animation is refused by the scene manager anyway.
-    isCloseable = false;
-    Scene::ClosePopup(gameObject().name());
+    if (Scene::ClosePopup(gameObject().name())) isCloseable = false;
 }
 
 void TutorialPopupHandler::LateUpdate() {
@@ -246,17 +247,17 @@ void TutorialPopupHandler::StopFinger() {
 void TutorialPopupHandler::StartGuide() {
     const rt::Vec3 p = tutorialPosition;
     const float z = p.z - 10;
-    StartGuidePath({{p.x - 3, p.y + 3, z}, {p.x, p.y + 4, z}, {p.x + 3, p.y + 3, z}, {p.x, p.y + 4, z},
-                    {p.x - 3, p.y + 3, z}},
-                   6.0f);
+    StartGuidePath(
+        {{p.x - 3, p.y + 3, z}, {p.x, p.y + 4, z}, {p.x + 3, p.y + 3, z}, {p.x, p.y + 4, z}, {p.x - 3, p.y + 3, z}},
+        6.0f);
 }
 
 void TutorialPopupHandler::StartGuide2() {
     const rt::Vec3 p = tutorialPosition;
     const float z = p.z - 10;
-    StartGuidePath({{p.x + 1, p.y + 2, z}, {p.x + 1, p.y, z}, {p.x + 1, p.y - 2, z}, {p.x + 1, p.y, z},
-                    {p.x + 1, p.y + 2, z}},
-                   4.0f);
+    StartGuidePath(
+        {{p.x + 1, p.y + 2, z}, {p.x + 1, p.y, z}, {p.x + 1, p.y - 2, z}, {p.x + 1, p.y, z}, {p.x + 1, p.y + 2, z}},
+        4.0f);
 }
 
 void TutorialPopupHandler::StartGuidePath(const std::vector<rt::Vec3>& points, float seconds) {
@@ -358,7 +359,8 @@ void TutorialPopupHandler::Layout(const rt::Ref<rt::GameObject>& member) {
     // The backdrop's shade as one plain quad: the nine-sliced picture of the frame, stretched
     // over the screen, is drawn as triangles thousands of pixels wide, which the software
     // rasteriser crashes on; an upright one-colour quad is a plain rectangle fill.
-    if (auto sliced = h->curtainBg->GetComponent<GlimSlicedSprite>()) rt::DestroyImmediate(rt::Ref<rt::Component>(sliced));
+    if (auto sliced = h->curtainBg->GetComponent<GlimSlicedSprite>())
+        rt::DestroyImmediate(rt::Ref<rt::Component>(sliced));
     BuildShade(h->curtainBg);
     h->popupAnimation = frame.animation;
     const auto ui = ScreenKit::UI();
@@ -384,12 +386,11 @@ void TutorialPopupHandler::Layout(const rt::Ref<rt::GameObject>& member) {
     // The card: title, picture, message and a button.
     h->full = Child("full", frame.body);
     ScreenKit::Panel(h->full, "panel", "panel", {kCardWidth, kCardHeight}, {});
-    h->fullTitle = ScreenKit::Label(h->full, "fullTitle", "", {0, kCardHeight * 0.5f - 0.6f, -0.1f}, 0.5f,
-                                    ScreenKit::kGold);
+    h->fullTitle =
+        ScreenKit::Label(h->full, "fullTitle", "", {0, kCardHeight * 0.5f - 0.6f, -0.1f}, 0.5f, ScreenKit::kGold);
     h->fullSprite = ScreenKit::Image(h->full, "fullSprite", "level_1", {0, 0.75f, -0.1f}, 1.2f, ScreenKit::kOrderItem,
                                      rt::SpriteCollection::Load(plk::SpriteNames::TUTORIAL));
-    h->fullMessage =
-        ScreenKit::Label(h->full, "fullMessage", "", {0, -1.3f, -0.1f}, kMessageLine, ScreenKit::kInk);
+    h->fullMessage = ScreenKit::Label(h->full, "fullMessage", "", {0, -1.3f, -0.1f}, kMessageLine, ScreenKit::kInk);
     ScreenKit::Button(h->full, "Close2", {0, -kCardHeight * 0.5f + 0.75f, -0.1f},
                       {.sprite = "btn_green", .size = {2.0f, 0.8f}, .caption = "OK"}, member, "Close2");
     h->xmasDeco = Child("xmasDeco", h->full, {0, kCardHeight * 0.5f, -0.2f});

@@ -86,11 +86,15 @@ protected:
         play->boxTutorialPosition = ScreenKit::Node("boxTutorialPosition", playMember, {-2, -10.5f, 0});
         const float y = PuzzleLayout::kCameraY - PuzzleLayout::kCameraSize + 1.6f;
         play->fire = Item::Build(playMember, "fire", "icon_fire", {-4.5f, y, -2}, playMember, "OnClickFire");
-        play->lightning = Item::Build(playMember, "lightning", "icon_lightning", {-1.5f, y, -2}, playMember, "OnClickLightning");
+        play->lightning =
+            Item::Build(playMember, "lightning", "icon_lightning", {-1.5f, y, -2}, playMember, "OnClickLightning");
         play->rainbow = Item::Build(playMember, "rainbow", "icon_rainbow", {1.5f, y, -2}, playMember, "OnClickRainbow");
         play->beam = Item::Build(playMember, "beam", "icon_beam", {4.5f, y, -2}, playMember, "OnClickBeam");
     }
-    void BuildTutorialPopup() { popupMember = Screens::BuildTutorialPopup(popupRoot); popup = popupMember->GetComponent<TutorialPopupHandler>(); }
+    void BuildTutorialPopup() {
+        popupMember = Screens::BuildTutorialPopup(popupRoot);
+        popup = popupMember->GetComponent<TutorialPopupHandler>();
+    }
 
     // After InitScenes: the play member on again, its controller the active one.
     void StartPlay() {

@@ -15,7 +15,7 @@ using Tutorial = TutorialInfo::Tutorial;
 TEST(TutorialInfo, LooksStepsUpByShownLevelAndStep) {
     struct Case {
         int32_t num, step;
-        const char* type;       // nullptr: no step
+        const char* type;  // nullptr: no step
         const char* arrowType;
         const char* sprite;
     } cases[] = {
@@ -27,8 +27,8 @@ TEST(TutorialInfo, LooksStepsUpByShownLevelAndStep) {
         {3, 0, "small", "switch", ""},
         {19, 5, "full", "lightning", "tutorial-lightning"},
         {19, 6, "small", "lightning", ""},
-        {0, 0, nullptr, nullptr, nullptr},    // levelNumber 0 is shown as level 1
-        {2, 0, nullptr, nullptr, nullptr},    // level 2 starts at step 1
+        {0, 0, nullptr, nullptr, nullptr},  // levelNumber 0 is shown as level 1
+        {2, 0, nullptr, nullptr, nullptr},  // level 2 starts at step 1
         {642, 0, nullptr, nullptr, nullptr},
         {-1, 0, nullptr, nullptr, nullptr},
     };

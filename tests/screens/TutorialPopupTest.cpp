@@ -7,10 +7,10 @@
 
 #include "TutorialFixture.h"
 #include "audio/VHSoundHelper.h"
+#include "runtime/render/MeshRenderer.h"
 #include "runtime/time/Time.h"
 #include "runtime/tween/Tween.h"
 #include "scene/PopupAnimation.h"
-#include "runtime/render/MeshRenderer.h"
 
 namespace {
 
@@ -26,14 +26,16 @@ protected:
         TutorialTest::SetUp();
         BuildPlayScreen();
         BuildTutorialPopup();
+        other = AddRecordingPopup("OtherPopup");
         InitScenes();
         StartPlay();
         LoadLevel(5);
     }
+    rt::Ref<plk::test::RecordingPopup> other;
 
     void Open(const Tutorial& t, const rt::Ref<rt::GameObject>& target) {
-        rt::Array param{rt::Value::Shared(std::make_shared<Tutorial>(t)), rt::Value(rt::Ref<rt::Component>(pc->viewCamera)),
-                        target ? rt::Value(target) : rt::Value()};
+        rt::Array param{rt::Value::Shared(std::make_shared<Tutorial>(t)),
+                        rt::Value(rt::Ref<rt::Component>(pc->viewCamera)), target ? rt::Value(target) : rt::Value()};
         ASSERT_TRUE(Scene::ShowPopup("TutorialPopup", rt::Value(std::move(param))));
     }
     void Open(int32_t num, int32_t step, const rt::Ref<rt::GameObject>& target) {
@@ -41,9 +43,13 @@ protected:
         ASSERT_NE(t, nullptr);
         Open(*t, target);
     }
-    void WaitShown() { ASSERT_TRUE(FramesUntil([&] { return popup->isCloseable; })); }
+    void WaitShown() {
+        ASSERT_TRUE(FramesUntil([&] { return popup->isCloseable; }));
+    }
     // The close animation is over and the popup switched off.
-    bool Closed() { return FramesUntil([&] { return !popupMember->activeSelf(); }); }
+    bool Closed() {
+        return FramesUntil([&] { return !popupMember->activeSelf(); });
+    }
     int FramesToClose() {
         int n = 0;
         while (popupMember->activeSelf() && n < 600) {
@@ -164,8 +170,11 @@ TEST_F(TutorialPopupTest, ArrowTurnsByDirectionAndBobs) {
     struct Case {
         ArrowDirection d;
         float angle;
-    } cases[] = {{ArrowDirection::Up, 0},        {ArrowDirection::Down, 180}, {ArrowDirection::RightUp, 315},
-                 {ArrowDirection::RightDown, 215}, {ArrowDirection::Left, 90}};
+    } cases[] = {{ArrowDirection::Up, 0},
+                 {ArrowDirection::Down, 180},
+                 {ArrowDirection::RightUp, 315},
+                 {ArrowDirection::RightDown, 215},
+                 {ArrowDirection::Left, 90}};
     for (const Case& c : cases) {
         popup->StartArrow(c.d);
         ASSERT_TRUE(Shown(popup->arrow));
@@ -194,8 +203,7 @@ TEST_F(TutorialPopupTest, TappingFingerPulsesAtTheTarget) {
     Open(t, pc->currentPosition);
     ASSERT_TRUE(Shown(popup->finger));
     EXPECT_FALSE(popup->isGuide);
-    ExpectNear(popup->finger->transform().localPosition(),
-               {popup->tutorialPosition.x, popup->tutorialPosition.y, -10});
+    ExpectNear(popup->finger->transform().localPosition(), {popup->tutorialPosition.x, popup->tutorialPosition.y, -10});
     const auto s = [&] { return popup->fingerImg->transform().localScale().x; };
     Frames(30);
     EXPECT_NEAR(s(), 0.8f, 0.01f);
@@ -213,8 +221,8 @@ TEST_F(TutorialPopupTest, GuideFingerDrivesTheAimLine) {
     struct Stop {
         int frames;  // from the previous stop
         rt::Vec3 offset;
-    } stops[] = {{90, {0, 4, -10}}, {90, {3, 3, -10}}, {45, {1.5f, 3.5f, -10}}, {45, {0, 4, -10}},
-                 {90, {-3, 3, -10}}, {90, {0, 4, -10}}};
+    } stops[] = {{90, {0, 4, -10}}, {90, {3, 3, -10}},  {45, {1.5f, 3.5f, -10}},
+                 {45, {0, 4, -10}}, {90, {-3, 3, -10}}, {90, {0, 4, -10}}};
     for (const Stop& s : stops) {
         Frames(s.frames);
         SCOPED_TRACE(s.offset.x);
@@ -319,6 +327,21 @@ TEST_F(TutorialPopupTest, SpotlightReplacesThePlainShade) {
     ASSERT_TRUE(Closed());
     Open(11, 0, {});
     EXPECT_TRUE(shade->enabled());
+}
+
+// A popup opened over the tutorial is not closed by the tutorial's own close.
+TEST_F(TutorialPopupTest, CloseLeavesAPopupAboveItAlone) {
+    Open(11, 0, {});
+    WaitShown();
+    ASSERT_TRUE(Scene::ShowPopup("OtherPopup"));
+    popup->Close2();
+    popup->OnEscape();
+    Frames(30);
+    EXPECT_EQ(other->leaves, 0);
+    EXPECT_TRUE(Scene::IsPopupOpen("OtherPopup"));
+    ASSERT_TRUE(other->CloseWith({}));
+    popup->Close();
+    ASSERT_TRUE(Closed());
 }
 
 class TutorialPopupDecoTest : public TutorialTest {

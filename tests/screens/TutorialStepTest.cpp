@@ -38,9 +38,7 @@ protected:
 
 TEST_F(TutorialStepTest, GatedStepsWithoutTheirFlagOnlyReturnTheShooter) {
     // Shown levels that do have steps 1 to 4 (or none at all): the flag decides first.
-    const struct {
-        int32_t shown, step;
-    } cases[] = {{2, 1}, {2, 2}, {6, 3}, {6, 4}, {5, 1}};
+    const struct { int32_t shown, step; } cases[] = {{2, 1}, {2, 2}, {6, 3}, {6, 4}, {5, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.shown) + "/" + std::to_string(c.step));
         pc->shooterState = ShooterState::Park;
