@@ -36,8 +36,12 @@ PuzzleCtrl::PuzzleCtrl()
 PuzzleCtrl::~PuzzleCtrl() = default;
 
 void PuzzleCtrl::Awake() {
-    rt::Ref<rt::GameObject> current = Scene::CurrentScene();
-    if (current && current->name() == "PlayScene") Coordinate::PlayPC = rt::RefOf(this);
+    // The screen this controller belongs to decides which one it is. Every screen is built (and
+    // wakes) before any is current, so the current scene cannot tell; it is asked only for a
+    // controller outside any screen.
+    rt::Ref<rt::GameObject> screen = Scene::FindSceneRoot(gameObjectRef());
+    if (!screen) screen = Scene::CurrentScene();
+    if (screen && screen->name() == Coordinate::PLAY_SCENE) Coordinate::PlayPC = rt::RefOf(this);
     else Coordinate::ChallengePC = rt::RefOf(this);
 }
 

@@ -98,7 +98,10 @@ rt::Task PlaySceneHandler::CoShowTutorial(int32_t step) {
         target = ObjectOf(beam);
     }
 
-    rt::Array param{rt::Value::Shared(tutorial), cam ? rt::Value(rt::Ref<rt::Component>(cam)) : rt::Value(),
+    // The popup maps its target through the camera that shows the board: the puzzle layout's
+    // (the member's own camera draws nothing on this screen).
+    rt::Ref<rt::Camera> boardCamera = puzzleCtrl && puzzleCtrl->viewCamera ? puzzleCtrl->viewCamera : cam;
+    rt::Array param{rt::Value::Shared(tutorial), boardCamera ? rt::Value(rt::Ref<rt::Component>(boardCamera)) : rt::Value(),
                     target ? rt::Value(target) : rt::Value()};
     Scene::QueuePopup("TutorialPopup", rt::Value(std::move(param)),
                       [self, pc, tutorial, shooterState](const rt::Value&) {
