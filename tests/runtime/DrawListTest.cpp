@@ -132,6 +132,25 @@ TEST_F(DrawListTest, CamerasInDepthOrderClearAndDrawOnlyTheLayersTheyCull) {
     EXPECT_THAT(Objects(l, 1), ::testing::ElementsAre(h));
 }
 
+TEST_F(DrawListTest, ACameraWithARenderRootDrawsOnlyThatSubtree) {
+    auto back = MakeCamera("Back", 0);
+    auto front = MakeCamera("Front", 1);
+    auto plain = MakeSprite("Plain", {0, 0, 0});
+    auto screen = MakeSprite("Screen", {0, 0, 0});
+    auto child = MakeSprite("Child", {0, 0, 0});
+    child->gameObject().SetParent(screen->gameObjectRef(), true);
+    front->SetRenderRoot(screen->gameObjectRef());
+    const int p = plain->gameObject().GetInstanceID(), s = screen->gameObject().GetInstanceID(),
+              c = child->gameObject().GetInstanceID();
+    const DrawList& l = Frame();
+    EXPECT_THAT(Objects(l, 0), ::testing::UnorderedElementsAre(p, s, c)) << "no root: everything";
+    EXPECT_THAT(Objects(l, 1), ::testing::UnorderedElementsAre(s, c)) << "the root and what is under it";
+    // A root that is gone holds nothing.
+    DestroyImmediate(screen->gameObjectRef());
+    const DrawList& after = Frame();
+    EXPECT_THAT(Objects(after, 1), ::testing::IsEmpty());
+}
+
 TEST_F(DrawListTest, SpriteCornersLandOnScreenPixelsWithFlipsAndColour) {
     MakeCamera("Cam", 0);
     auto s = MakeSprite("S", {1, 2, 0});

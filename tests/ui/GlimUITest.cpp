@@ -163,6 +163,17 @@ TEST_F(GlimUITest, TapOnAPlainItemGoesDownUpClickAndRelease) {
     EXPECT_FALSE(Item("btn").IsPressed());
 }
 
+TEST_F(GlimUITest, ACameraWithARenderRootTouchesOnlyItsOwnItems) {
+    // "near" is in front of "far" at the touch point, but outside the camera's screen.
+    Build({{"screen", "", {30, 30, 0}}, {"far", "screen", {0, 0, 1}}, {"near", "", {0, 0, -1}}},
+          [] { rt::GameObject::Find("UICamera")->GetComponent<rt::Camera>()->SetRenderRoot(rt::GameObject::Find("screen")); });
+    const int f = Next();
+    PressAt(f, {0, 0, 0});
+    ReleaseAt(f + 1, {0, 0, 0});
+    Frames(2);
+    EXPECT_THAT(Events(), ElementsAre("far down", "far up", "far click", "far release"));
+}
+
 TEST_F(GlimUITest, PressedItemKeepsTheFingerWithinItsExpandedBox) {
     Build({{"btn", "", {0, 0, 0}, {1, 1, 0.2f}, true, false, false}});
     const float t = GlimUIManager::buttonExpandThreshold;
