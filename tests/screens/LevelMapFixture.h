@@ -21,20 +21,6 @@
 
 namespace plk::test {
 
-// A screen that records each entry's parameter.
-class RecordingScene : public rt::Component, public IHandlerBase, public IGameScene {
-    RT_COMPONENT(RecordingScene, rt::Component, "Test.RecordingScene")
-public:
-    static void BindHandlers(rt::HandlerTable& h) {
-        IHandlerBase::Bind<RecordingScene>(h);
-        IGameScene::Bind<RecordingScene>(h);
-    }
-    void DoDataExchange() override {}
-    void OnEnterScene(const rt::Value& param) override { params.push_back(param); }
-    void OnLeaveScene() override {}
-    std::vector<rt::Value> params;
-};
-
 class LevelMapTest : public ScreensTest {
 protected:
     void SetUp() override {

@@ -21,49 +21,20 @@
 namespace plk::test {
 namespace {
 
-class PlayFlowTest : public ScreensTest {
+class PlayFlowTest : public PlaySceneTest {
 protected:
-    void SetUp() override {
-        ScreensTest::SetUp();
-        VHPool::Reset();
-        rt::Input::Reset();
-        LevelQuest::Reset();
-        Vornhale::Wallet::Reset();
-        PuzzleArea::Register();
-        Coordinate::sizeX = 1.0f;
-        Coordinate::sizeY = 0.866f;
-        PlaySceneHandler::isProgressLevel = false;
-    }
     void TearDown() override {
-        Scene::Reset();
-        DataContainer::SetData(nullptr);
         DataContainer::SetPostfix("");
-        VHPool::Reset();
-        rt::Templates::Clear();
-        rt::Input::Reset();
-        LevelQuest::Reset();
-        Vornhale::Wallet::Reset();
-        Coordinate::sizeX = 1.0f;
-        Coordinate::sizeY = 0.866f;
-        ScreensTest::TearDown();
+        PlaySceneTest::TearDown();
     }
 
     void WakeWallet(int32_t coins) {
-        TillmoorCatalogue c;
-        for (const char* id : {"coin", "fire", "lightning", "rainbow", "beam"}) {
-            auto item = std::make_shared<Vornhale::InventoryItem>();
-            item->id = id;
-            item->name = id;
-            item->count = std::string(id) == "coin" ? coins : 0;
-            item->consumable = true;
-            c.inventoryItems.push_back(item);
-        }
-        wallet = TillmoorContext::CreateHolder(std::move(c));
+        wallet = MakeWallet({{"coin", coins}, {"fire", 0}, {"lightning", 0}, {"rainbow", 0}, {"beam", 0}});
     }
 
     // A level of `rows` rows in two colours; the first package level 51 and up (the streak's
     // gate in data set "pavokB").
-    static std::shared_ptr<Data::Level> MakeLevel(int32_t num, int32_t rows, int32_t moves) {
+    static std::shared_ptr<Data::Level> MakeFlowLevel(int32_t num, int32_t rows, int32_t moves) {
         auto level = std::make_shared<Data::Level>();
         level->key = "flow_level_" + std::to_string(num);
         level->num = num;
@@ -79,14 +50,14 @@ protected:
     }
 
     // One package of two levels (the first unlocked), the screen, the real popups, the map.
-    void Build(int32_t rows, int32_t moves) {
+    void BuildFlow(int32_t rows, int32_t moves) {
         DataContainer::SetPostfix("pavokB");
         auto root = std::make_shared<Data::Root>();
         root->userdata->key = "flow_userdata";
         auto package = std::make_shared<Data::Package>();
         package->key = "flow_package_0";
         package->levels.emplace();
-        for (int32_t i = 0; i < 2; ++i) package->levels->push_back(MakeLevel(i, rows, moves));
+        for (int32_t i = 0; i < 2; ++i) package->levels->push_back(MakeFlowLevel(i, rows, moves));
         package->levelCount = 2;
         root->packages.emplace();
         root->packages->push_back(package);
@@ -117,7 +88,7 @@ protected:
 
     Data::Level& LevelAt(size_t i) { return *(*DataContainer::Data()->currentPackage->levels)[i]; }
 
-    void Enter() {
+    void EnterFlow() {
         rt::Dict d;
         d.Set("isEdit", rt::Value(false));
         d.Set("addMoveCount", rt::Value(0));
@@ -147,19 +118,14 @@ protected:
         return go ? go->GetComponent<T>() : rt::Ref<T>();
     }
 
-    rt::Ref<TillmoorContext> wallet;
-    rt::Ref<rt::GameObject> member;
-    rt::Ref<PlaySceneHandler> screen;
-    rt::Ref<PuzzleCtrl> pc;
-    rt::Ref<RecordingScene> levelScene;
     LevelPlayer player;
     int32_t clearScore = -1, clearStars = -1;
 };
 
 TEST_F(PlayFlowTest, AClearShowsItsPopupStoresTheRecordsAndNextPlaysTheNextLevelInPlace) {
     WakeWallet(0);
-    Build(3, 30);
-    Enter();
+    BuildFlow(3, 30);
+    EnterFlow();
     ASSERT_TRUE(RunToPlay()) << "the ribbon closes itself and play starts";
     EXPECT_EQ(pc->State(), GAMESTATE::PLAY);
     PlayToEnd();
@@ -200,8 +166,8 @@ TEST_F(PlayFlowTest, AClearShowsItsPopupStoresTheRecordsAndNextPlaysTheNextLevel
 
 TEST_F(PlayFlowTest, OutOfMovesTheContinuePaysCoinsForFiveMoreMoves) {
     WakeWallet(200);
-    Build(8, 1);
-    Enter();
+    BuildFlow(8, 1);
+    EnterFlow();
     ASSERT_TRUE(RunToPlay());
     PlayToEnd();
     ASSERT_EQ(player.events.fails, 1);
@@ -227,8 +193,8 @@ TEST_F(PlayFlowTest, OutOfMovesTheContinuePaysCoinsForFiveMoreMoves) {
 
 TEST_F(PlayFlowTest, OutOfMovesWithoutCoinsTheStoreOpensAndGivingUpLeadsToTheFailPopup) {
     WakeWallet(149);
-    Build(8, 1);
-    Enter();
+    BuildFlow(8, 1);
+    EnterFlow();
     ASSERT_TRUE(RunToPlay());
     PlayToEnd();
     ASSERT_TRUE(WaitForPopup("ContinuePopup"));

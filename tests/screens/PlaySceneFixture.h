@@ -24,20 +24,6 @@
 
 namespace plk::test {
 
-// A screen the play screen leaves to: it records each entry's parameter.
-class RecordingScene : public rt::Component, public IHandlerBase, public IGameScene {
-    RT_COMPONENT(RecordingScene, rt::Component, "Test.RecordingScene")
-public:
-    static void BindHandlers(rt::HandlerTable& h) {
-        IHandlerBase::Bind<RecordingScene>(h);
-        IGameScene::Bind<RecordingScene>(h);
-    }
-    void DoDataExchange() override {}
-    void OnEnterScene(const rt::Value& param) override { params.push_back(param); }
-    void OnLeaveScene() override {}
-    std::vector<rt::Value> params;
-};
-
 class PlaySceneTest : public ScreensTest {
 protected:
     void SetUp() override {
@@ -68,18 +54,7 @@ protected:
     // The wallet with these counts of "fire", "lightning", "rainbow", "beam".
     void WakeWallet(int32_t fire, int32_t lightning, int32_t rainbow, int32_t beam) {
         Vornhale::Wallet::Reset();
-        TillmoorCatalogue c;
-        const std::pair<const char*, int32_t> items[] = {{"coin", 0}, {"fire", fire}, {"lightning", lightning},
-                                                         {"rainbow", rainbow}, {"beam", beam}};
-        for (const auto& [id, count] : items) {
-            auto item = std::make_shared<Vornhale::InventoryItem>();
-            item->id = id;
-            item->name = id;
-            item->count = count;
-            item->consumable = true;
-            c.inventoryItems.push_back(item);
-        }
-        wallet = TillmoorContext::CreateHolder(std::move(c));
+        wallet = MakeWallet({{"coin", 0}, {"fire", fire}, {"lightning", lightning}, {"rainbow", rainbow}, {"beam", beam}});
     }
 
     // Three rows of two colours, `moves` shots.

@@ -2,7 +2,10 @@
 // The screens' tests: a clean engine with the shipped resources (atlases, sound settings), the
 // three screen roots of the scene manager, and a popup stand-in that records what it was opened
 // with and closes with the result a test gives it.
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "scene/ScreenMember.h"
 #include "support/EngineFixture.h"
 #include "support/TestProduct.h"
+#include "wallet/TillmoorContext.h"
 
 namespace plk::test {
 
@@ -34,6 +38,34 @@ public:
     std::vector<rt::Value> params;
     int leaves = 0;
 };
+
+// A screen that records each entry's parameter.
+class RecordingScene : public rt::Component, public IHandlerBase, public IGameScene {
+    RT_COMPONENT(RecordingScene, rt::Component, "Test.RecordingScene")
+public:
+    static void BindHandlers(rt::HandlerTable& h) {
+        IHandlerBase::Bind<RecordingScene>(h);
+        IGameScene::Bind<RecordingScene>(h);
+    }
+    void DoDataExchange() override {}
+    void OnEnterScene(const rt::Value& param) override { params.push_back(param); }
+    void OnLeaveScene() override {}
+    std::vector<rt::Value> params;
+};
+
+// A wallet holder with these items and counts (consumable, named by their id).
+inline rt::Ref<TillmoorContext> MakeWallet(std::initializer_list<std::pair<const char*, int32_t>> items) {
+    TillmoorCatalogue c;
+    for (const auto& [id, count] : items) {
+        auto item = std::make_shared<Vornhale::InventoryItem>();
+        item->id = id;
+        item->name = id;
+        item->count = count;
+        item->consumable = true;
+        c.inventoryItems.push_back(item);
+    }
+    return TillmoorContext::CreateHolder(std::move(c));
+}
 
 class ScreensTest : public EngineTest {
 protected:

@@ -62,16 +62,7 @@ protected:
     }
     // A wallet with `count` of each booster.
     void WakeWallet(int32_t count) {
-        TillmoorCatalogue c;
-        for (const char* id : {"fire", "lightning", "rainbow", "beam"}) {
-            auto item = std::make_shared<Vornhale::InventoryItem>();
-            item->id = id;
-            item->name = id;
-            item->count = count;
-            item->consumable = true;
-            c.inventoryItems.push_back(item);
-        }
-        wallet = TillmoorContext::CreateHolder(std::move(c));
+        wallet = MakeWallet({{"fire", count}, {"lightning", count}, {"rainbow", count}, {"beam", count}});
     }
 
     // The play screen's member, its layout and the objects the steps point at. Call before
