@@ -15,7 +15,9 @@ std::vector<Ref> All() {
     add(BALL, BUBBLE_SPECIAL);
     add(UI, BUBBLE);
     add(UI, QUEST_BOOSTER_GOAL);
-    add(UI, std::array{COIN, SHOOTER, AIM_DOT, MASCOT});
+    add(UI, std::array{COIN, SHOOTER, AIM_DOT, MASCOT, XMAS_DECO});
+    add(UI, PLAY_HUD);
+    add(UI, LEVEL_MAP);
     add(UI, SPECIAL_BALL);
     add(UI, COIN_PRIZE);
     add(UI, GIFT_BOX);
