@@ -202,6 +202,10 @@ void PlaySceneHandler::ShowMoves(int32_t count) {
 
 void PlaySceneHandler::OnEscape() {
     if (!puzzleCtrl || puzzleCtrl->shooterState != ShooterState::Stay) return;
+    // Not while the level is being decided: a retry from the pause during the clear bonus
+    // would reload the level before its clear is recorded, and the clear would be lost.
+    const GAMESTATE state = puzzleCtrl->State();
+    if (state == GAMESTATE::FINAL || state == GAMESTATE::OVER) return;
     puzzleCtrl->SetAimDisable();
     ShowPausePopup();
 }

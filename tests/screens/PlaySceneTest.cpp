@@ -275,6 +275,16 @@ TEST_F(PlayScene, TheBackKeyPausesDuringTheIntroButThePauseButtonWaitsForPlay) {
     EXPECT_EQ(setting->params.size(), 2u);
 }
 
+TEST_F(PlayScene, TheBackKeyDoesNotPauseWhileTheLevelIsBeingDecided) {
+    EnterAndStart(4);
+    for (GAMESTATE decided : {GAMESTATE::FINAL, GAMESTATE::OVER}) {
+        pc->SetState(decided);
+        pc->shooterState = ShooterState::Stay;
+        member->SendMessage("OnEscape");
+        EXPECT_TRUE(setting->params.empty()) << ToString(decided);
+    }
+}
+
 TEST_F(PlayScene, RetryFromThePauseReplaysTheLevel) {
     EnterAndStart(4);
     member->SendMessage("OnClickPause");
