@@ -25,7 +25,7 @@
 #include "core/Profile.h"
 #include "data/DataContainer.h"
 #include "data/Root.h"
-#include "game/PlaceholderScreens.h"
+#include "support/PlaceholderScreens.h"
 #include "runtime/input/Input.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Resets.h"
