@@ -226,9 +226,8 @@ rt::Ref<rt::GameObject> LevelSceneHandler::Build(const rt::Ref<rt::GameObject>& 
         auto handler = member->AddComponent<LevelSceneHandler>();
         handler->cam = Scene::GetCamera(member);
 
-        auto backdrop = ScreenKit::Image(member, "backdrop", "bg_map", {0, 0, 1}, 10.0f / 12.8f, -100,
-                                         rt::SpriteCollection::Load(plk::SpriteNames::BACKGROUNDS));
-        (void)backdrop;
+        ScreenKit::Image(member, "backdrop", "bg_map", {0, 0, 1}, 10.0f / 12.8f, -100,
+                         rt::SpriteCollection::Load(plk::SpriteNames::BACKGROUNDS));
 
         rt::GameObject::Create("EventSystem", member)->AddComponent<rt::EventSystem>();
         auto canvasGo = rt::GameObject::Create("MapCanvas", member);

@@ -41,11 +41,6 @@ constexpr float kBottomBarTop = kViewTop - kBoardScreenHeight;
 // HUD objects sit between the board (z 0) and the camera.
 constexpr float kHudZ = -2;
 
-rt::Ref<rt::GameObject> Find(const rt::Ref<rt::GameObject>& root, const std::string& name) {
-    return root ? root->FindFirst(true, [&name](const rt::GameObject& g) { return g.name() == name; })
-                : rt::Ref<rt::GameObject>();
-}
-
 // An animated effect object: a picture and an animator whose "play" state lasts `length` seconds
 // (an "idle" state of no length is the default, so showing the object plays nothing by itself).
 rt::Ref<rt::Animator> Effect(const rt::Ref<rt::GameObject>& parent, const std::string& name, std::string_view sprite,
@@ -82,13 +77,11 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     pc->viewCamera->gameObject().AddComponent<GlimUICamera>();
     // The puzzle camera shows this screen alone: popups over it have cameras of their own.
     pc->viewCamera->SetRenderRoot(member);
-    rt::Ref<rt::GameObject> layout = Find(member, "PuzzleLayout");
 
     // Behind everything: the backdrop over the whole view.
     rt::Ref<rt::GameObject> screen = Node("playScreen", member, {});
-    auto backdrop = Image(screen, "backdrop", "bg_play", {0, PuzzleLayout::kCameraY, 20}, kViewWidth / 7.2f, -100,
-                          rt::SpriteCollection::Load(names::BACKGROUNDS));
-    (void)backdrop;
+    Image(screen, "backdrop", "bg_play", {0, PuzzleLayout::kCameraY, 20}, kViewWidth / 7.2f, -100,
+          rt::SpriteCollection::Load(names::BACKGROUNDS));
 
     // --- top bar ---------------------------------------------------------------------------------
     h->top = Node("top", screen, {0, kViewTop, kHudZ});
@@ -225,7 +218,6 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     // Outside an engine scene's builder the handler woke before the decoration existed.
     h->xmasDeco->SetActive(Director::IsChristmas());
 
-    (void)layout;
     h->RefreshStarBar(true);
     return member;
 }

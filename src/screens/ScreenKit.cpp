@@ -73,8 +73,7 @@ rt::Ref<rt::GameObject> Button(const rt::Ref<rt::GameObject>& parent, const std:
                                const std::string& message) {
     rt::Ref<rt::GameObject> go = Node(name, parent, at);
     if (look.sliced) {
-        auto panel = Panel(go, "bg", look.sprite, look.size, {}, kOrderItem);
-        (void)panel;
+        Panel(go, "bg", look.sprite, look.size, {}, kOrderItem);
     } else if (!look.sprite.empty()) {
         Image(go, "bg", look.sprite, {}, 1, kOrderItem);
     }

@@ -19,12 +19,7 @@ using GO = rt::Ref<rt::GameObject>;
 
 constexpr float kEps = 1e-4f;
 
-void ExpectColor(rt::Color actual, rt::Color expected) {
-    EXPECT_NEAR(actual.r, expected.r, kEps);
-    EXPECT_NEAR(actual.g, expected.g, kEps);
-    EXPECT_NEAR(actual.b, expected.b, kEps);
-    EXPECT_NEAR(actual.a, expected.a, kEps);
-}
+void ExpectColor(rt::Color actual, rt::Color expected) { plk::test::ExpectColor(actual, expected, kEps); }
 
 struct TimedCase {
     const char* name;

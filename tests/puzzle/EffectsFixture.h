@@ -12,6 +12,14 @@
 
 namespace plk::test {
 
+// Every channel within `eps` of the expected colour.
+inline void ExpectColor(rt::Color actual, rt::Color expected, float eps) {
+    EXPECT_NEAR(actual.r, expected.r, eps);
+    EXPECT_NEAR(actual.g, expected.g, eps);
+    EXPECT_NEAR(actual.b, expected.b, eps);
+    EXPECT_NEAR(actual.a, expected.a, eps);
+}
+
 class EffectsTest : public EngineTest {
 protected:
     static constexpr int kFps = 60;

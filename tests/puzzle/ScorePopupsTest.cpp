@@ -16,12 +16,7 @@ using GO = rt::Ref<rt::GameObject>;
 
 constexpr float kEps = 1e-3f;
 
-void ExpectColor(rt::Color actual, rt::Color expected) {
-    EXPECT_NEAR(actual.r, expected.r, kEps);
-    EXPECT_NEAR(actual.g, expected.g, kEps);
-    EXPECT_NEAR(actual.b, expected.b, kEps);
-    EXPECT_NEAR(actual.a, expected.a, kEps);
-}
+void ExpectColor(rt::Color actual, rt::Color expected) { plk::test::ExpectColor(actual, expected, kEps); }
 void ExpectVec(rt::Vec3 actual, rt::Vec3 expected) {
     EXPECT_NEAR(actual.x, expected.x, kEps);
     EXPECT_NEAR(actual.y, expected.y, kEps);
