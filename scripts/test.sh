@@ -7,12 +7,14 @@
 #   ./scripts/test.sh -R Wallet       arguments go to ctest; the shuffled runs are left out
 #   PLK_FAST=1 ./scripts/test.sh ...  the same without sanitizers (build/fast), for iteration
 #   ./scripts/test.sh --fast ...      the same as PLK_FAST=1
+#   PLK_JOBS=4 ./scripts/test.sh      at most 4 compile and test jobs at once (default: nproc)
 #
 # ctest runs each test in a process of its own. The shuffled whole-binary runs find a test that
 # passes only alone: one that depends on process state another test leaves behind, whose owner
 # is missing its reset (see rt::Resets). A failing seed repeats with
 #   build/test/tests/<area>/test_<area> --gtest_shuffle --gtest_random_seed=<seed>
 set -euo pipefail
+njobs="${PLK_JOBS:-$(nproc)}"
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 fast="${PLK_FAST:-0}"
@@ -33,7 +35,7 @@ else
 fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLK_SANITIZE=$sanitize -DPLK_BUILD_TESTS=ON \
   -DPLK_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$njobs"
 
 # Every test binary as one process, shuffled, once per seed; all runs in parallel.
 shuffled_runs() {
@@ -59,8 +61,8 @@ shuffled_runs() {
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
           timeout 1200 "$bin" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log.out" 2>&1
         echo $? >"$log.rc" ) &
-      # At most nproc runs at once.
-      while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+      # At most $njobs runs at once.
+      while [ "$(jobs -rp | wc -l)" -ge "$njobs" ]; do wait -n || true; done
     done
   done
   wait
@@ -85,4 +87,4 @@ if [ $# -eq 0 ]; then
 fi
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j "$njobs" --timeout 600 "$@"

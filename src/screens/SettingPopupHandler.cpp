@@ -23,13 +23,6 @@ constexpr const char* kName = "SettingPopup";
 // The anchored positions of the switches are in atlas pixels.
 constexpr float kPixel = 0.01f;
 
-std::function<void()>& CancelAll() {
-    static std::function<void()> fn;
-    return fn;
-}
-
-[[maybe_unused]] const bool kReset = rt::Resets::Add("SettingPopupHandler", [] { CancelAll() = nullptr; });
-
 Data::UserDataRecord* UserRecord() {
     auto root = DataContainer::Data();
     if (!root || !root->userdata) return nullptr;
@@ -47,16 +40,6 @@ void SaveUserRecord() {
 void Click() { VHSoundHelper::Play("common_button"); }
 
 }  // namespace
-
-void SettingPopupHandler::AllUnRegister() {
-    if (CancelAll()) {
-        CancelAll()();
-        return;
-    }
-    rt::Log::Info("MarrowdaleAlarm.AllUnRegister : no reminder registry in this build, nothing cancelled.");
-}
-
-void SettingPopupHandler::SetAllUnRegister(std::function<void()> cancelAll) { CancelAll() = std::move(cancelAll); }
 
 void SettingPopupHandler::ShowOptOutAdsSetting(std::function<void()> done) {
     Scene::Lock();
@@ -132,7 +115,7 @@ void SettingPopupHandler::OnClickSettingNotice() {
     if (rec->notice)
         MarrowdaleAlarm::RegisterAlarm();
     else
-        AllUnRegister();
+        MarrowdaleAlarm::AllUnRegister();
     SetBtn();
 }
 

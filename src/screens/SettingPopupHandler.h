@@ -75,11 +75,6 @@ public:
     void SetBtn();
     bool isPauseForm() const { return pauseForm_; }
 
-    // The reminder registry's full cancel. Until the reminders are built a call only logs; the
-    // reminders install theirs here (tests install a fake).
-    static void AllUnRegister();
-    static void SetAllUnRegister(std::function<void()> cancelAll);
-
     // The targeting-ads opt-out: locks the scene, asks the player, stores the answer as the
     // targeting consent, unlocks and then calls `done` (may be none).
     static void ShowOptOutAdsSetting(std::function<void()> done);

@@ -28,12 +28,13 @@ protected:
         member = Screens::BuildSettingPopup(popupRoot);
         handler = member->GetComponent<SettingPopupHandler>();
         InitScenes();
-        MarrowdaleAlarm::SetImplementation([this] { ++registered; });
-        SettingPopupHandler::SetAllUnRegister([this] { ++cancelled; });
+        MarrowdaleAlarm::Hooks hooks;
+        hooks.registerAlarm = [this] { ++registered; };
+        hooks.allUnRegister = [this] { ++cancelled; };
+        MarrowdaleAlarm::Install(std::move(hooks));
     }
     void TearDown() override {
-        MarrowdaleAlarm::SetImplementation(nullptr);
-        SettingPopupHandler::SetAllUnRegister(nullptr);
+        MarrowdaleAlarm::Reset();
         rt::NativeAlert::Reset();
         DataContainer::SetData(nullptr);
         ScreensTest::TearDown();
