@@ -5,25 +5,86 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/canvas/Canvas.h"
 #include "runtime/canvas/RectTransform.h"
 #include "runtime/render/Screen.h"
+#include "scene/IHandlerBase.h"
+#include "scene/Scene.h"
+#include "scene/ScreenMember.h"
 #include "support/EngineFixture.h"
 #include "tools/automation/Commands.h"
 #include "tools/automation/Element.h"
 
 namespace plk::test {
 
+// A screen and a popup that record each entry's parameter.
+class CommandTestScreen : public rt::Component, public IHandlerBase, public IGameScene {
+    RT_COMPONENT(CommandTestScreen, rt::Component, "Test.CommandTestScreen")
+public:
+    static void BindHandlers(rt::HandlerTable& h) {
+        IHandlerBase::Bind<CommandTestScreen>(h);
+        IGameScene::Bind<CommandTestScreen>(h);
+        h.Add("OnClickNext", &CommandTestScreen::OnClickNext);
+    }
+    void DoDataExchange() override {}
+    void OnEnterScene(const rt::Value& param) override { params.push_back(param); }
+    void OnLeaveScene() override {}
+    // The screen's button: on to the screen `next`.
+    void OnClickNext() { Scene::ChangeTo(next); }
+    std::vector<rt::Value> params;
+    std::string next;
+};
+class CommandTestPopup : public rt::Component, public IHandlerBase, public IPopupWnd {
+    RT_COMPONENT(CommandTestPopup, rt::Component, "Test.CommandTestPopup")
+public:
+    static void BindHandlers(rt::HandlerTable& h) {
+        IHandlerBase::Bind<CommandTestPopup>(h);
+        IPopupWnd::Bind<CommandTestPopup>(h);
+    }
+    void DoDataExchange() override {}
+    void OnEnterPopup(const rt::Value& param) override { params.push_back(param); }
+    void OnLeavePopup() override {}
+    std::vector<rt::Value> params;
+};
+
 class CommandTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         rt::Screen::Reset();
+        Scene::Reset();
+    }
+    // The scene manager's three roots with these screens and popups, the caches built and the
+    // changes instant (no transition time).
+    static void BuildScreens(const std::vector<std::string>& screens, const std::vector<std::string>& popups) {
+        auto game = rt::GameObject::Create(Scene::kGameSceneName);
+        auto popup = rt::GameObject::Create(Scene::kPopupWndName);
+        rt::GameObject::Create(Scene::kUIOverlayName);
+        for (const auto& s : screens) BuildMember<CommandTestScreen>(game, s, 0);
+        for (const auto& p : popups) BuildMember<CommandTestPopup>(popup, p, 10);
+        ASSERT_TRUE(Scene::Init());
+        Scene::SetSceneChangeTime(0);
+    }
+    template <class T>
+    static rt::Ref<T> Handler(const std::string& member) {
+        rt::Ref<rt::GameObject> go = Scene::FindSceneMember(member);
+        if (!go) go = Scene::FindPopupMember(member);
+        return go ? go->GetComponent<T>() : rt::Ref<T>();
+    }
+    static std::string Current() {
+        auto s = Scene::CurrentScene();
+        return s ? s->name() : "<none>";
+    }
+    static std::string TopPopup() {
+        auto p = Scene::CurrentPopup();
+        return p ? p->name() : "<none>";
     }
     void TearDown() override {
+        Scene::Reset();
         rt::Screen::Reset();
         EngineTest::TearDown();
     }
