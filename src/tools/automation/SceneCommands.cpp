@@ -1,8 +1,11 @@
 // The screen commands: popups, scene changes and engine-scene loads. Every name they take is
 // looked up in the scene manager's caches or the engine-scene registry before anything moves.
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/SceneManager.h"
@@ -17,6 +20,23 @@ namespace {
 
 bool EndsWith(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Deeper than any screen's parameter; the conversion to a value recurses once a level.
+constexpr size_t kMaxParamDepth = 32;
+
+size_t Depth(const Json& root) {
+    size_t deepest = 0;
+    std::vector<std::pair<const Json*, size_t>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [j, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        if (depth > kMaxParamDepth) break;
+        if (j->is_structured())
+            for (const Json& child : *j) stack.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 std::string TopPopupName() {
@@ -52,11 +72,19 @@ std::optional<JobResponse> ChangeScene::Process() {
     // The parameter travels as a value; the entered screen checks its shape.
     rt::Value param;
     if (auto it = Data().find("param"); it != Data().end()) {
-        try {
-            param = rt::FromJson(*it);
-        } catch (const std::exception& e) {
-            rt::Log::Warning(std::string("ChangeScene - malformed param: ") + e.what());
-            throw std::runtime_error(std::string("ChangeScene - malformed param: ") + e.what());
+        std::string problem;
+        if (Depth(*it) > kMaxParamDepth) {
+            problem = "nested deeper than " + std::to_string(kMaxParamDepth);
+        } else {
+            try {
+                param = rt::FromJson(*it);
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+        }
+        if (!problem.empty()) {
+            rt::Log::Warning("ChangeScene - malformed param: " + problem);
+            throw std::runtime_error("ChangeScene - malformed param: " + problem);
         }
     }
     TaskManager::StartRoutine(ChangeSceneRoutine(scene, engineScene, std::move(param)));

@@ -68,6 +68,21 @@ TEST_F(CommandSceneTest, UnknownNamesChangeNothing) {
     EXPECT_EQ(TopPopup(), "<none>");
 }
 
+TEST_F(CommandSceneTest, AParamNestedTooDeeplyIsALoggedFailure) {
+    QTR::Json deep = 1;
+    for (int i = 0; i < 100; ++i) deep = QTR::Json::array({std::move(deep)});
+    std::vector<std::string> warnings;
+    const int sink = rt::Log::AddSink([&](const rt::LogLine& line) {
+        if (line.level == rt::LogLevel::Warning) warnings.push_back(line.text);
+    });
+    EXPECT_EQ(Run("ChangeScene", {{"scene", "PlayScene"}, {"param", deep}}),
+              R"({"status":"13","value":"ChangeScene - malformed param: nested deeper than 32"})");
+    rt::Log::RemoveSink(sink);
+    EXPECT_EQ(warnings, std::vector<std::string>{"ChangeScene - malformed param: nested deeper than 32"});
+    Frames(5);
+    EXPECT_EQ(Current(), "LevelScene");
+}
+
 TEST_F(CommandSceneTest, LoadLevelTakesOnlyRegisteredNamesAndBuildIndices) {
     int builtA = 0, builtB = 0;
     rt::SceneManager::Register("Alpha", [&] { ++builtA; }, 0);
