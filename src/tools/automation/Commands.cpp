@@ -9,7 +9,8 @@ namespace QTR::Requests {
 namespace {
 template <class T>
 CommandClass Entry(const char* name) {
-    return {name, [](Json parameters) -> std::unique_ptr<JobRequest> { return std::make_unique<T>(std::move(parameters)); }};
+    return {name,
+            [](Json parameters) -> std::unique_ptr<JobRequest> { return std::make_unique<T>(std::move(parameters)); }};
 }
 }  // namespace
 

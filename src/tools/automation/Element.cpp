@@ -147,8 +147,7 @@ bool Element::DetermineDisplayed(const ElementRef& element) {
     constexpr float slack = 0.01f;
     const ScreenRect r = ConstructScreenRect(element);
     const float w = static_cast<float>(rt::Screen::width()), h = static_cast<float>(rt::Screen::height());
-    const bool onScreen =
-        r.x >= -slack && r.y >= -slack && r.x + r.width <= w + slack && r.y + r.height <= h + slack;
+    const bool onScreen = r.x >= -slack && r.y >= -slack && r.x + r.width <= w + slack && r.y + r.height <= h + slack;
     return onScreen && element.Object().activeInHierarchy();
 }
 
@@ -183,18 +182,20 @@ const std::vector<Reflected>& AllowList() {
         {"*", "name", false, [](const ElementRef& e) { return e.Object().name(); }},
         {"*", "tag", false, [](const ElementRef& e) { return e.Object().tag(); }},
         {"*", "activeSelf", false, [](const ElementRef& e) { return BoolText(e.Object().activeSelf()); }},
-        {"*", "activeInHierarchy", false,
-         [](const ElementRef& e) { return BoolText(e.Object().activeInHierarchy()); }},
+        {"*", "activeInHierarchy", false, [](const ElementRef& e) { return BoolText(e.Object().activeInHierarchy()); }},
         {"*", "GetInstanceID", true,
          [](const ElementRef& e) {
              return std::to_string(e.IsTransform() ? e.Object().GetInstanceID() : e.component->GetInstanceID());
          }},
-        {"rt.Transform", "position", false, [](const ElementRef& e) { return VecText(e.Object().transform().position()); }},
+        {"rt.Transform", "position", false,
+         [](const ElementRef& e) { return VecText(e.Object().transform().position()); }},
         {"rt.Transform", "localPosition", false,
          [](const ElementRef& e) { return VecText(e.Object().transform().localPosition()); }},
-        {"rt.Transform", "childCount", false, [](const ElementRef& e) { return std::to_string(e.Object().childCount()); }},
+        {"rt.Transform", "childCount", false,
+         [](const ElementRef& e) { return std::to_string(e.Object().childCount()); }},
         {"rt.UI.Text", "text", false, [](const ElementRef& e) { return As<rt::Text>(e).text(); }},
-        {"rt.UI.Text", "fontSize", false, [](const ElementRef& e) { return std::to_string(As<rt::Text>(e).fontSize()); }},
+        {"rt.UI.Text", "fontSize", false,
+         [](const ElementRef& e) { return std::to_string(As<rt::Text>(e).fontSize()); }},
         {"rt.TextMesh", "text", false, [](const ElementRef& e) { return As<rt::TextMesh>(e).text(); }},
         {"rt.UI.Toggle", "isOn", false, [](const ElementRef& e) { return BoolText(As<rt::Toggle>(e).isOn()); }},
         {"rt.UI.Toggle", "interactable", false,

@@ -19,7 +19,8 @@ std::unordered_map<std::string, ElementRef>& Cache() {
     return cache;
 }
 
-[[maybe_unused]] const bool kReset = rt::Resets::Add("QTR.Elements", [] { Elements::Reset(); }, rt::Resets::World);
+[[maybe_unused]] const bool kReset = rt::Resets::Add(
+    "QTR.Elements", [] { Elements::Reset(); }, rt::Resets::World);
 
 std::optional<ElementRef> FindSticky(const std::string& id) {
     const std::optional<std::string> objectPart = ElementId::ObjectPart(id);

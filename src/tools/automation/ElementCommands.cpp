@@ -51,7 +51,8 @@ namespace {
 
 Kit::TextSlot RequireText(const ElementRef& e) {
     std::optional<Kit::TextSlot> slot = Kit::TextWidget(e.Object());
-    if (!slot) throw std::runtime_error("No text widget on " + Element::ConstructXPath(ElementRef::TransformOf(e.Object())));
+    if (!slot)
+        throw std::runtime_error("No text widget on " + Element::ConstructXPath(ElementRef::TransformOf(e.Object())));
     return *slot;
 }
 
@@ -126,7 +127,9 @@ std::optional<JobResponse> FindMany(const std::string& strategy, const std::stri
         throw std::runtime_error("FindElement - Multiple strategy does not currently support component selection");
     const std::optional<std::string> objectPart = ElementId::ObjectPart(selector);
     Json list = Json::array();
-    auto add = [&](rt::GameObject& g) { list.push_back(ElementObject(Elements::ConstructId(ElementRef::TransformOf(g)))); };
+    auto add = [&](rt::GameObject& g) {
+        list.push_back(ElementObject(Elements::ConstructId(ElementRef::TransformOf(g))));
+    };
     if (strategy == "name" || strategy == "tag name") {
         const bool byName = strategy == "name";
         if (objectPart)
@@ -261,13 +264,12 @@ std::optional<JobResponse> TouchLongClickElement::Process() {
             // An end time of 0 would read as "not pressed": keep it past the start.
             if (m_endTime == 0) m_endTime = -1;
             rt::PointerEventData data = Kit::Pointer(Number("x"), Number("y"), true);
-            Kit::Deliver<rt::IPointerDownHandler>(e.Object(), [&](rt::IPointerDownHandler& h) { h.OnPointerDown(data); });
+            Kit::Deliver<rt::IPointerDownHandler>(e.Object(),
+                                                  [&](rt::IPointerDownHandler& h) { h.OnPointerDown(data); });
             return std::nullopt;
         }
-        case EState::STAGE_2:
-            return std::nullopt;
-        case EState::STAGE_3:
-            break;
+        case EState::STAGE_2: return std::nullopt;
+        case EState::STAGE_3: break;
     }
     m_startTime = m_endTime = 0;
     rt::PointerEventData data = Kit::Pointer(Number("x"), Number("y"), true);

@@ -62,19 +62,23 @@ struct StaticOperation {
 const std::map<std::pair<std::string, std::string>, StaticOperation>& StaticOperations() {
     static const std::map<std::pair<std::string, std::string>, StaticOperation> ops = {
         {{"Vornhale.NativeInterface", "ApplicationQuit"},
-         {0, [](const auto&) -> std::optional<std::string> {
-             // A frame later, so that the answer leaves before the loop ends.
-             TaskManager::DoNextFrame([] { Vornhale::NativeInterface::ApplicationQuit(); }, 1);
-             return std::nullopt;
-         }}},
+         {0,
+          [](const auto&) -> std::optional<std::string> {
+              // A frame later, so that the answer leaves before the loop ends.
+              TaskManager::DoNextFrame([] { Vornhale::NativeInterface::ApplicationQuit(); }, 1);
+              return std::nullopt;
+          }}},
         {{"Vornhale.NativeInterface", "GetBundleVersion"},
          {0, [](const auto&) -> std::optional<std::string> { return Vornhale::NativeInterface::GetBundleVersion(); }}},
         {{"Vornhale.NativeInterface", "GetCurrentLocaleID"},
-         {0, [](const auto&) -> std::optional<std::string> { return Vornhale::NativeInterface::GetCurrentLocaleID(); }}},
+         {0,
+          [](const auto&) -> std::optional<std::string> { return Vornhale::NativeInterface::GetCurrentLocaleID(); }}},
         {{"Vornhale.NativeInterface", "IsTablet"},
-         {0, [](const auto&) -> std::optional<std::string> { return BoolText(Vornhale::NativeInterface::IsTablet()); }}},
+         {0,
+          [](const auto&) -> std::optional<std::string> { return BoolText(Vornhale::NativeInterface::IsTablet()); }}},
         {{"Vornhale.NativeInterface", "CanOpenURL"},
-         {1, [](const auto& p) -> std::optional<std::string> {
+         {1,
+          [](const auto& p) -> std::optional<std::string> {
               return BoolText(Vornhale::NativeInterface::CanOpenURL(p[0].value_or("")));
           }}},
     };
@@ -85,7 +89,9 @@ const std::map<std::pair<std::string, std::string>, StaticOperation>& StaticOper
 
 std::optional<JobResponse> AdShow::Process() { return Responses::StringResponse(); }
 
-std::optional<JobResponse> CallAdManagerMethod::Process() { return Responses::StringResponse(OneMember("result", "False")); }
+std::optional<JobResponse> CallAdManagerMethod::Process() {
+    return Responses::StringResponse(OneMember("result", "False"));
+}
 
 std::optional<JobResponse> GetAdConfig::Process() { return Responses::StringResponse("{}"); }
 

@@ -107,7 +107,8 @@ std::optional<JobResponse> OpenPopup::Process() {
 std::optional<JobResponse> LoadLevel::Process() {
     const std::string name = Text("name").value_or("");
     if (!name.empty()) {
-        if (!rt::SceneManager::IsRegistered(name)) throw std::runtime_error("LoadLevel - no engine scene named " + name);
+        if (!rt::SceneManager::IsRegistered(name))
+            throw std::runtime_error("LoadLevel - no engine scene named " + name);
         rt::SceneManager::LoadScene(name);
         return Responses::StringResponse();
     }

@@ -102,7 +102,8 @@ TEST_F(CommandElementTest, PointerEventsReachOnlyTheElementsOwnObject) {
     EXPECT_EQ(Value("TouchUpElement", {{"elementId", id}, {"x", "11.5"}, {"y", "oops"}}), "");
     EXPECT_EQ(Value("TouchMoveElement", {{"elementId", id}, {"x", 1}, {"y", 2}}), "");
     EXPECT_EQ(Value("ClickElement", {{"elementId", id}, {"x", 3}, {"y", 4}}), "");
-    EXPECT_THAT(probe->events, ElementsAre("down(10,20 press 0,0) at 1", "up(11.5,0 press 0,0) at 1", "click(3,4 press 3,4) at 1"));
+    EXPECT_THAT(probe->events,
+                ElementsAre("down(10,20 press 0,0) at 1", "up(11.5,0 press 0,0) at 1", "click(3,4 press 3,4) at 1"));
     EXPECT_TRUE(parentProbe->events.empty());
     EXPECT_EQ(Value("ComplexTapElement", {{"x", 3}, {"y", 4}}), "");
     EXPECT_EQ(probe->events.size(), 3u);
@@ -118,7 +119,8 @@ TEST_F(CommandElementTest, AClickFlipsACanvasToggle) {
 TEST_F(CommandElementTest, ALongClickHoldsThePointerForTheDurationOfGameTime) {
     auto go = rt::GameObject::Create("Hold");
     auto probe = go->AddComponent<PointerProbe>();
-    auto request = Make("TouchLongClickElement", {{"elementId", FindByName("Hold")}, {"x", 5}, {"y", 6}, {"duration", "0.5"}});
+    auto request =
+        Make("TouchLongClickElement", {{"elementId", FindByName("Hold")}, {"x", 5}, {"y", 6}, {"duration", "0.5"}});
     auto& longClick = static_cast<QTR::Requests::TouchLongClickElement&>(*request);
     Frames(1);
     EXPECT_EQ(longClick.State(), QTR::Requests::TouchLongClickElement::EState::STAGE_1);

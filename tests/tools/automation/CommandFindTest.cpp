@@ -26,7 +26,9 @@ protected:
         if (multiple) p["multiple"] = "true";
         return Run("FindElement", std::move(p));
     }
-    static std::string Id(int instance) { return R"({"status":"0","value":{"ELEMENT":")" + std::to_string(instance) + R"("}})"; }
+    static std::string Id(int instance) {
+        return R"({"status":"0","value":{"ELEMENT":")" + std::to_string(instance) + R"("}})";
+    }
     rt::Ref<rt::GameObject> root, panel, label, twin;
     rt::Ref<rt::Image> image;
     rt::Ref<rt::Text> text;
@@ -52,7 +54,8 @@ TEST_F(CommandFindTest, AFoundElementIsCachedUnderItsId) {
 
 TEST_F(CommandFindTest, StickyObjectsAnswerTheirStableId) {
     QTR::Sticky::Place(*label, "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee");
-    EXPECT_EQ(Find("name", "Label:Text"), R"({"status":"0","value":{"ELEMENT":"QTR-aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee:Text"}})");
+    EXPECT_EQ(Find("name", "Label:Text"),
+              R"({"status":"0","value":{"ELEMENT":"QTR-aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee:Text"}})");
     EXPECT_EQ(Find("id", "QTR-aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee:Text"),
               R"({"status":"0","value":{"ELEMENT":"QTR-aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee:Text"}})");
 }
@@ -81,10 +84,12 @@ TEST_F(CommandFindTest, FailuresAnswerTheirTexts) {
 
 TEST_F(CommandFindTest, SeveralElementsAreTransformsAndNotCached) {
     // Active or not, in scene order.
-    EXPECT_EQ(Find("name", "Label", true), R"({"status":"0","value":[{"ELEMENT":")" + std::to_string(label->GetInstanceID()) +
-                                              R"("},{"ELEMENT":")" + std::to_string(twin->GetInstanceID()) + R"("}]})");
+    EXPECT_EQ(Find("name", "Label", true), R"({"status":"0","value":[{"ELEMENT":")" +
+                                               std::to_string(label->GetInstanceID()) + R"("},{"ELEMENT":")" +
+                                               std::to_string(twin->GetInstanceID()) + R"("}]})");
     EXPECT_EQ(Find("name", "Nobody", true), R"({"status":"0","value":[]})");
-    EXPECT_EQ(Find("tag name", "Finish", true), R"({"status":"0","value":[{"ELEMENT":")" + std::to_string(panel->GetInstanceID()) + R"("}]})");
+    EXPECT_EQ(Find("tag name", "Finish", true),
+              R"({"status":"0","value":[{"ELEMENT":")" + std::to_string(panel->GetInstanceID()) + R"("}]})");
     // One entry per component of the class: the inactive twin is not listed.
     label->AddComponent<rt::Text>();
     const std::string l = R"({"ELEMENT":")" + std::to_string(label->GetInstanceID()) + "\"}";
@@ -94,10 +99,13 @@ TEST_F(CommandFindTest, SeveralElementsAreTransformsAndNotCached) {
     Find("name", "Label", true);
     EXPECT_EQ(QTR::Elements::CacheSize(), before);
 
-    EXPECT_EQ(Find("name", "Label:Text", true),
-              R"({"status":"13","value":"FindElement - Multiple strategy does not currently support component selection"})");
-    EXPECT_EQ(Find("id", "12", true), R"({"status":"13","value":"FindElement - You cannot find multiple of the same id"})");
-    EXPECT_EQ(Find("xpath", "/Root", true), R"({"status":"13","value":"FindElement - Do not currently support xpath"})");
+    EXPECT_EQ(
+        Find("name", "Label:Text", true),
+        R"({"status":"13","value":"FindElement - Multiple strategy does not currently support component selection"})");
+    EXPECT_EQ(Find("id", "12", true),
+              R"({"status":"13","value":"FindElement - You cannot find multiple of the same id"})");
+    EXPECT_EQ(Find("xpath", "/Root", true),
+              R"({"status":"13","value":"FindElement - Do not currently support xpath"})");
     EXPECT_EQ(Find("link text", "x", true), R"({"status":"13","value":"Find strategy type unsupported: link text"})");
 }
 

@@ -47,7 +47,8 @@ TEST_F(CommandInfoTest, StandInsAnswerTheirFixedValues) {
         {"SetTestDevice", R"({"status":"0","value":""})"},
         {"ComplexTapElement", R"({"status":"0","value":""})"},
     };
-    for (const auto& [action, text] : cases) EXPECT_EQ(Run(action, {{"adtype", "x"}, {"mname", "Show"}}), text) << action;
+    for (const auto& [action, text] : cases)
+        EXPECT_EQ(Run(action, {{"adtype", "x"}, {"mname", "Show"}}), text) << action;
 }
 
 TEST_F(CommandInfoTest, ShopItemsAreListedInCatalogueOrderEachWithAComma) {
@@ -89,10 +90,12 @@ TEST_F(CommandInfoTest, SceneGraphIsWrittenBackCompactOrNull) {
     rt::Resources::SetRoots({dir.string()});
     std::filesystem::remove(dir / "SceneGraph.json");
     EXPECT_EQ(Value("GetSceneGraph"), "null");
-    std::ofstream(dir / "SceneGraph.json") << "{\n  \"uScenes\": [ { \"popups\": [\"ReadyPopup\"], \"name\": \"Main\",\n"
-                                              "    \"scenes\": [\"LevelScene\", \"PlayScene\"] } ]\n}\n";
-    EXPECT_EQ(Run("GetSceneGraph"),
-              R"({"status":"0","value":"{\"uScenes\":[{\"name\":\"Main\",\"scenes\":[\"LevelScene\",\"PlayScene\"],\"popups\":[\"ReadyPopup\"]}]}"})");
+    std::ofstream(dir / "SceneGraph.json")
+        << "{\n  \"uScenes\": [ { \"popups\": [\"ReadyPopup\"], \"name\": \"Main\",\n"
+           "    \"scenes\": [\"LevelScene\", \"PlayScene\"] } ]\n}\n";
+    EXPECT_EQ(
+        Run("GetSceneGraph"),
+        R"({"status":"0","value":"{\"uScenes\":[{\"name\":\"Main\",\"scenes\":[\"LevelScene\",\"PlayScene\"],\"popups\":[\"ReadyPopup\"]}]}"})");
     rt::Resources::SetRoots(saved);
     std::filesystem::remove_all(dir);
 }
@@ -116,9 +119,11 @@ TEST_F(CommandInfoTest, EngineCommandListReadsTheServersNames) {
 TEST_F(CommandInfoTest, CallStaticServesOnlyItsAllowList) {
     EXPECT_EQ(Run("CallStatic", {{"class", "Vornhale.NativeInterface"}, {"method", "GetBundleVersion"}}),
               R"({"status":"0","value":"1.0"})");
-    EXPECT_EQ(Run("CallStatic", {{"class", "Vornhale.NativeInterface"}, {"method", "CanOpenURL"}, {"p1", "https://example.com"}}),
+    EXPECT_EQ(Run("CallStatic",
+                  {{"class", "Vornhale.NativeInterface"}, {"method", "CanOpenURL"}, {"p1", "https://example.com"}}),
               R"({"status":"0","value":"True"})");
-    EXPECT_EQ(Run("CallStatic", {{"class", "Vornhale.NativeInterface"}, {"method", "CanOpenURL"}, {"p1", "file:///etc/passwd"}}),
+    EXPECT_EQ(Run("CallStatic",
+                  {{"class", "Vornhale.NativeInterface"}, {"method", "CanOpenURL"}, {"p1", "file:///etc/passwd"}}),
               R"({"status":"0","value":"False"})");
     const std::pair<const char*, const char*> refused[] = {
         {"Vornhale.NativeInterface", "OpenURL"},

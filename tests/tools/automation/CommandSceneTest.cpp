@@ -85,17 +85,22 @@ TEST_F(CommandSceneTest, AParamNestedTooDeeplyIsALoggedFailure) {
 
 TEST_F(CommandSceneTest, LoadLevelTakesOnlyRegisteredNamesAndBuildIndices) {
     int builtA = 0, builtB = 0;
-    rt::SceneManager::Register("Alpha", [&] { ++builtA; }, 0);
-    rt::SceneManager::Register("Beta", [&] { ++builtB; }, 1);
+    rt::SceneManager::Register(
+        "Alpha", [&] { ++builtA; }, 0);
+    rt::SceneManager::Register(
+        "Beta", [&] { ++builtB; }, 1);
     EXPECT_EQ(Run("LoadLevel", {{"name", "Beta"}}), R"({"status":"0","value":""})");
     Frames(1);
     EXPECT_EQ(builtB, 1);
     EXPECT_EQ(Run("LoadLevel", {{"name", ""}, {"index", 0}}), R"({"status":"0","value":""})");
     Frames(1);
     EXPECT_EQ(builtA, 1);
-    EXPECT_EQ(Run("LoadLevel", {{"name", "Gamma"}}), R"({"status":"13","value":"LoadLevel - no engine scene named Gamma"})");
-    EXPECT_EQ(Run("LoadLevel", {{"index", "7"}}), R"({"status":"13","value":"LoadLevel - no engine scene with build index 7"})");
-    EXPECT_EQ(Run("LoadLevel", {{"index", "1x"}}), R"({"status":"13","value":"LoadLevel - no engine scene with build index 1x"})");
+    EXPECT_EQ(Run("LoadLevel", {{"name", "Gamma"}}),
+              R"({"status":"13","value":"LoadLevel - no engine scene named Gamma"})");
+    EXPECT_EQ(Run("LoadLevel", {{"index", "7"}}),
+              R"({"status":"13","value":"LoadLevel - no engine scene with build index 7"})");
+    EXPECT_EQ(Run("LoadLevel", {{"index", "1x"}}),
+              R"({"status":"13","value":"LoadLevel - no engine scene with build index 1x"})");
     EXPECT_EQ(Run("LoadLevel"), R"({"status":"13","value":"LoadLevel - no engine scene with build index "})");
     Frames(1);
     EXPECT_EQ(builtA + builtB, 2);

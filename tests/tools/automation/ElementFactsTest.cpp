@@ -36,10 +36,8 @@ TEST_F(ElementFactsTest, CanvasRectanglesAreTopLeftPixelsAndDisplayedOnlyWhollyO
         bool displayed;
     };
     const Case cases[] = {
-        {"inside", 100, 200, 300, 50, 1280 - 250, true},
-        {"edges", 0, 0, 720, 1280, 0, true},
-        {"pastRight", 500, 200, 300, 50, 1030, false},
-        {"pastTop", 10, 1250, 40, 40, -10, false},
+        {"inside", 100, 200, 300, 50, 1280 - 250, true}, {"edges", 0, 0, 720, 1280, 0, true},
+        {"pastRight", 500, 200, 300, 50, 1030, false},   {"pastTop", 10, 1250, 40, 40, -10, false},
         {"belowBottom", 10, -5, 40, 40, 1245, false},
     };
     for (const Case& c : cases) {
@@ -63,7 +61,8 @@ TEST_F(ElementFactsTest, LocationAndSizeAnswerWholeNumbersAsTexts) {
     auto go = MakeRect(MakeCanvas(), "Box", 10.75f, 20.5f, 30.9f, 40.2f);
     const std::string id = FindByName("Box");
     // y from the top: 1280 - (20.5 + 40.2) = 1219.3
-    EXPECT_EQ(Run("GetElementLocation", {{"elementId", id}}), R"({"status":"0","value":{"x":"10","y":"1219","z":"0"}})");
+    EXPECT_EQ(Run("GetElementLocation", {{"elementId", id}}),
+              R"({"status":"0","value":{"x":"10","y":"1219","z":"0"}})");
     EXPECT_EQ(Run("GetElementSize", {{"elementId", id}}),
               R"({"status":"0","value":{"width":"30","height":"40","depth":"0"}})");
 }

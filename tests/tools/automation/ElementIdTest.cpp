@@ -28,7 +28,7 @@ TEST(ElementIdSplit, ObjectAndComponentParts) {
         {"QTR-0a1b-ff:Text", "QTR-0a1b-ff", "Text", true, true},
         {"QTR-0a1b-ff:Text[2]", "QTR-0a1b-ff", "Text", true, true},
         {"Button:Text:[2]", "Button", "Text:", true, false},  // the colon before "[" is skipped
-        {"Panel:", "Panel", "Panel", true, false},                  // ends in a colon: the object part
+        {"Panel:", "Panel", "Panel", true, false},            // ends in a colon: the object part
         {"Panel:[0]", "Panel", "Panel", true, false},
         {"a:b:c", "a", "c", true, false},
         {":Text", "Text", "Text", true, false},
@@ -72,7 +72,8 @@ TEST_F(ElementIdTest, StickyIdsCarryTheGuidAndTheTypeName) {
     EXPECT_EQ(sticky->Path(), "/Root/Title");
     EXPECT_EQ(sticky->Name(), "Title");
     EXPECT_EQ(Elements::ConstructId(ElementRef::Of(*text)), "QTR-0123abcd-0000-4000-8000-00000000beef:Text");
-    EXPECT_EQ(Elements::ConstructId(ElementRef::TransformOf(*child)), "QTR-0123abcd-0000-4000-8000-00000000beef:Transform");
+    EXPECT_EQ(Elements::ConstructId(ElementRef::TransformOf(*child)),
+              "QTR-0123abcd-0000-4000-8000-00000000beef:Transform");
 
     // Looked up by search, also on an inactive object.
     child->SetActive(false);
@@ -87,7 +88,8 @@ TEST_F(ElementIdTest, AStickyAddedAtRunTimeIsUnsafeAndGetsItsGuidOnItsFirstFrame
     auto sticky = go->AddComponent<QTR::Sticky>();
     EXPECT_EQ(sticky->m_sUniqueGuid, "");
     Frames(1);
-    EXPECT_TRUE(std::regex_match(sticky->Id(), std::regex("QTR-UNSAFE-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(sticky->Id(),
+                                 std::regex("QTR-UNSAFE-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
         << sticky->Id();
     EXPECT_EQ(sticky->Path(), "/Late");
 

@@ -67,8 +67,10 @@ TEST(PageSourceNames, AwkwardNamesBecomeValidElementNames) {
         {"tab\there", "tab.here"},
         {"", "_"},
         {"\xed\x95\x9c\xea\xb8\x80", "\xed\x95\x9c\xea\xb8\x80"},  // Hangul letters are name characters
-        {"bad\xff\xfe", "bad.."},                                     // bytes that are no UTF-8
-        {"2\xc3\x97" "3", "_2.3"},                                        // a multiplication sign is none
+        {"bad\xff\xfe", "bad.."},                                  // bytes that are no UTF-8
+        {"2\xc3\x97"
+         "3",
+         "_2.3"},  // a multiplication sign is none
     };
     for (const auto& [name, element] : cases) {
         SCOPED_TRACE(name);

@@ -68,7 +68,8 @@ TEST_F(TestPanelControllerTest, LogButtonsSendTheirEventsWithThePlayTime) {
     Frames(60);
     Press(panel->LogEndLevel);
     Press(panel->LogUseItem);
-    EXPECT_THAT(Events(), ElementsAre("level_test_complete", "level_test_start", "level_test_complete", "use_test_level_test"));
+    EXPECT_THAT(Events(),
+                ElementsAre("level_test_complete", "level_test_start", "level_test_complete", "use_test_level_test"));
     const auto& events = Recorder().Events();
     ASSERT_EQ(events[0].parameters.size(), 1u);
     EXPECT_EQ(events[0].parameters[0].name, "play_time");
@@ -77,7 +78,8 @@ TEST_F(TestPanelControllerTest, LogButtonsSendTheirEventsWithThePlayTime) {
 }
 
 TEST_F(TestPanelControllerTest, AdvertButtonsCallTheAdvertisingManager) {
-    auto ads = rt::GameObject::Create("AdManager")->AddComponent<API::Ads::AdManager>(API::Ads::AdManager::SceneSettings{});
+    auto ads =
+        rt::GameObject::Create("AdManager")->AddComponent<API::Ads::AdManager>(API::Ads::AdManager::SceneSettings{});
     Frames(3);
     auto panel = TestPanelController::Build();
     Frames(1);
