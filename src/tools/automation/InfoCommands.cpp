@@ -142,17 +142,14 @@ std::optional<JobResponse> GetSceneGraph::Process() {
 
 void GetEngineCommandList::SetSource(Source source) { CommandSource() = std::move(source); }
 
-GetEngineCommandList::GetEngineCommandList(Json parameters) : JobRequest(std::move(parameters)) {
+std::optional<JobResponse> GetEngineCommandList::Process() {
     rt::Ref<rt::GameObject> go =
         rt::FindFirstInScenes(true, [](const rt::GameObject& g) { return g.name() == "AppiumServer"; });
-    if (go) server_ = rt::Classes::FindOn(*go, "QTR.Server");
-}
-
-std::optional<JobResponse> GetEngineCommandList::Process() {
-    if (!server_) return Responses::StringResponse();
+    rt::Ref<rt::Component> server = go ? rt::Classes::FindOn(*go, "QTR.Server") : rt::Ref<rt::Component>();
+    if (!server) return Responses::StringResponse();
     std::string names;
     if (CommandSource())
-        for (const std::string& name : CommandSource()(*server_)) names += name + ", ";
+        for (const std::string& name : CommandSource()(*server)) names += name + ", ";
     return Responses::StringResponse(OneMember("commands", std::move(names)));
 }
 

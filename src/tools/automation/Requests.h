@@ -55,13 +55,11 @@ public:
     using Source = std::function<std::vector<std::string>(rt::Component& server)>;
     static void SetSource(Source source);
 
-    // Finds the server: the "QTR.Server" component of the object "AppiumServer".
-    explicit GetEngineCommandList(Json parameters);
+    explicit GetEngineCommandList(Json parameters) : JobRequest(std::move(parameters)) {}
+    // Finds the server, the "QTR.Server" component of the object "AppiumServer", here on the
+    // main thread: commands are built on the listener's thread, which must not walk the scene.
     std::optional<JobResponse> Process() override;
     std::string FullName() const override { return "QTR.Requests.GetEngineCommandList"; }
-
-private:
-    rt::Ref<rt::Component> server_;
 };
 
 // --- screens and engine scenes (SceneCommands.cpp) ---------------------------------------------
