@@ -145,7 +145,14 @@ void GetEngineCommandList::SetSource(Source source) { CommandSource() = std::mov
 std::optional<JobResponse> GetEngineCommandList::Process() {
     rt::Ref<rt::GameObject> go =
         rt::FindFirstInScenes(true, [](const rt::GameObject& g) { return g.name() == "AppiumServer"; });
-    rt::Ref<rt::Component> server = go ? rt::Classes::FindOn(*go, "QTR.Server") : rt::Ref<rt::Component>();
+    // By the type's name itself: the server's class is not this area's to include.
+    rt::Ref<rt::Component> server;
+    if (go)
+        for (const auto& c : go->components())
+            if (!c->isDestroyed() && c->fullTypeName() == "QTR.Server") {
+                server = rt::Ref<rt::Component>(c);
+                break;
+            }
     if (!server) return Responses::StringResponse();
     std::string names;
     if (CommandSource())
