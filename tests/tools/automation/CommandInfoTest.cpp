@@ -127,7 +127,7 @@ TEST_F(CommandInfoTest, CallStaticServesOnlyItsAllowList) {
               R"({"status":"0","value":"False"})");
     const std::pair<const char*, const char*> refused[] = {
         {"Vornhale.NativeInterface", "OpenURL"},
-        {"System.Diagnostics.Process", "Start"},
+        {"Vornhale.Profile", "SetUserLv"},
         {"", ""},
     };
     for (const auto& [cls, method] : refused)
