@@ -169,12 +169,14 @@ int RunGame(const AppOptions& options) {
         backend = std::make_unique<rt::HeadlessBackend>(headless);
     }
     rt::Backend::Install(std::move(backend));
-    // A window runs at the frame rate on the wall clock; a run that fell back to headless keeps
-    // that pace too (a player's machine without a display should not spin), while --headless
-    // runs its fixed steps as fast as it can.
-    const bool paced = !options.headless;
     int frames = options.frames;
     if (!options.screenshotPath.empty() && frames < 0) frames = 30;
+    // A window runs at the frame rate on the wall clock; a run that fell back to headless keeps
+    // that pace too (a player's machine without a display should not spin). --headless runs a
+    // number of fixed steps as fast as it can; without --frames it keeps going until it is asked
+    // to quit (a signal, or the game's own quit), at the frame rate, so that an automation
+    // driver attached to it sees the game's time pass as its own does.
+    const bool paced = !options.headless || frames < 0;
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

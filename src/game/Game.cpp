@@ -3,7 +3,6 @@
 #include "core/GameParts.h"
 #include "core/Profile.h"
 #include "game/FirstScene.h"
-#include "game/QTRServer.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
 #include "puzzle/PuzzleArea.h"
@@ -12,6 +11,7 @@
 #include "scene/ScreenMember.h"
 #include "screens/ScreensArea.h"
 #include "services/ServicesArea.h"
+#include "tools/automation/Server.h"
 #include "startup/StartupArea.h"
 #include "ui/GlimUISceneLink.h"
 #include "ui/UIArea.h"
@@ -50,7 +50,7 @@ void Register(const Options& options) {
 
     // The level map, the play screen and the level flow's popups.
     ScreensArea::Register();
-    // Until the automation area exists, its placeholder component.
+    // Tester mode: the profile makes the persisting "AppiumServer" object, the server listens on it.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 
     FirstScene::Register();

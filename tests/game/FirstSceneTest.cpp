@@ -15,7 +15,7 @@
 #include "services/RemoteConfigManager.h"
 #include "game/FirstScene.h"
 #include "game/Game.h"
-#include "game/QTRServer.h"
+#include "tools/automation/Server.h"
 #include "support/StartupTestKit.h"
 #include "ui/GlimUIManager.h"
 
@@ -139,6 +139,7 @@ TEST_F(FirstSceneTest, TheRootsHoldTheRegisteredPartsInRegistrationOrder) {
 }
 
 TEST_F(FirstSceneTest, TesterModeMakesTheAutomationPlaceholderThroughTheProfilesFactory) {
+    QTR::Server::SetSettingsForTests({.port = 0, .limits = {}});  // any free port: 14813 belongs to the binary's tests
     Game::EnableTesterMode();
     LoadFirstScene();
     EXPECT_TRUE(Vornhale::Profile::IsAdTest());
