@@ -4,6 +4,7 @@
 #include "core/Profile.h"
 #include "game/FirstScene.h"
 #include "game/QTRServer.h"
+#include "liveops/LiveopsArea.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
 #include "puzzle/PuzzleArea.h"
@@ -50,6 +51,8 @@ void Register(const Options& options) {
 
     // The level map, the play screen and the level flow's popups.
     ScreensArea::Register();
+    // The weekend quest and the reminder schedule behind the level flow's and start-up's seams.
+    Liveops::Register();
     // Until the automation area exists, its placeholder component.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 
