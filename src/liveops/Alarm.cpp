@@ -132,7 +132,8 @@ int32_t Alarm::RegisterInternal(const std::string& title, const std::string& mes
 void Alarm::UnregisterInternal(int32_t index) {
     auto& list = List();
     Backend().Unregister(index);
-    list.erase(std::remove_if(list.begin(), list.end(), [index](const Entry& e) { return e.index == index; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [index](const Entry& e) { return e.index == index; }),
+               list.end());
     StoreList();
 }
 

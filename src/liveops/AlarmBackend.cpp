@@ -5,12 +5,12 @@
 #include "core/DateText.h"
 #include "runtime/kernel/Log.h"
 
-void RecordingAlarmBackend::Register(int32_t index, const std::string& title, const std::string& message, TimePoint utc) {
+void RecordingAlarmBackend::Register(int32_t index, const std::string& title, const std::string& message,
+                                     TimePoint utc) {
     scheduled_[index] = Notification{index, title, message, utc};
     ++registrations_;
-    const auto ahead = std::chrono::duration_cast<std::chrono::seconds>(utc - rt::Calendar::UtcNow()).count();
-    rt::Log::Info(fmt::format("Alarm : notification {} scheduled at {} (in {} s) \"{}\" \"{}\"", index,
-                              Vornhale::DateText::Format(utc), ahead, title, message));
+    rt::Log::Info(fmt::format("Alarm : notification {} scheduled at {} \"{}\" \"{}\"", index,
+                              Vornhale::DateText::Format(utc), title, message));
 }
 
 void RecordingAlarmBackend::Unregister(int32_t index) {

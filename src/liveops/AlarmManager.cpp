@@ -103,7 +103,8 @@ void AlarmManager::OnServicesInitComplete() {
         } else {
             auto read = ListNotificationSetting::FromJson(stored);
             if (!read) {
-                rt::Log::Error("AlarmManager : unreadable stored " + std::string(SETTING_KEY) + "; the reminders stay as they are");
+                rt::Log::Error("AlarmManager : unreadable stored " + std::string(SETTING_KEY) +
+                               "; the reminders stay as they are");
                 return;
             }
             NotificationSettings = std::move(*read);
@@ -137,8 +138,10 @@ void AlarmManager::RegisterDailyAlarm() {
     for (int day = 0; day <= 30; ++day)
         for (size_t i = 0; i < list.size(); ++i) {
             const NotificationSetting& s = list[i];
-            const std::string text = i % 2 == 0 ? "⭐ " + s.NotificationString + " ⭐" : "⏰ " + s.NotificationString + " ⏰";
-            Alarm::Register("DailyAlarm_" + std::to_string(day) + "_" + std::to_string(s.Hour) + "_" + std::to_string(s.Minute),
-                            title, text, GetFireTickAfterDays(day, s.Hour, s.Minute));
+            const std::string text =
+                i % 2 == 0 ? "⭐ " + s.NotificationString + " ⭐" : "⏰ " + s.NotificationString + " ⏰";
+            Alarm::Register(
+                "DailyAlarm_" + std::to_string(day) + "_" + std::to_string(s.Hour) + "_" + std::to_string(s.Minute),
+                title, text, GetFireTickAfterDays(day, s.Hour, s.Minute));
         }
 }

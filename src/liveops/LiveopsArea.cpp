@@ -39,7 +39,8 @@ void Register() {
     LevelQuest::Install(std::move(quest));
 
     QuestHook::SetCollect([](int32_t blockNumber, int32_t color) { return QuestHelper::Collect(blockNumber, color); });
-    QuestHook::SetGetColor([](int32_t blockNumber, int32_t color) { return QuestHelper::GetColorIndex(blockNumber, color); });
+    QuestHook::SetGetColor(
+        [](int32_t blockNumber, int32_t color) { return QuestHelper::GetColorIndex(blockNumber, color); });
 
     MarrowdaleAlarm::InstallSeam();
 }

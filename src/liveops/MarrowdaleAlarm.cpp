@@ -91,7 +91,9 @@ std::optional<TimePoint> StoredTime(const char* key) {
     const std::string text = rt::Store::GetString(key, "NONE");
     if (text == "NONE") return std::nullopt;
     auto t = Vornhale::DateText::ParseExact(text, kLocalFormat);
-    if (!t) rt::Log::Error(std::string("MarrowdaleAlarm : unreadable ") + key + " \"" + text + "\"; its reminder is skipped");
+    if (!t)
+        rt::Log::Error(std::string("MarrowdaleAlarm : unreadable ") + key + " \"" + text +
+                       "\"; its reminder is skipped");
     return t;
 }
 
@@ -142,9 +144,7 @@ bool ChallengeRewardTaken() {
 
 }  // namespace
 
-TimePoint MarrowdaleAlarm::GetFireTickAfterDays(int d) {
-    return TimePoint(floor<days>(Now() + days(d))) + hours(19);
-}
+TimePoint MarrowdaleAlarm::GetFireTickAfterDays(int d) { return TimePoint(floor<days>(Now() + days(d))) + hours(19); }
 
 void MarrowdaleAlarm::RegisterAlarm() {
     // One commit for the whole schedule instead of one a reminder.
@@ -163,8 +163,9 @@ void MarrowdaleAlarm::RegisterAlarm() {
 }
 
 void MarrowdaleAlarm::AllUnRegister() {
-    Alarm::AllUnregister();
+    // Before the registry's cancel, whose save takes these deletions along.
     DeleteOldRecords();
+    Alarm::AllUnregister();
 }
 
 void MarrowdaleAlarm::RegisterDailyAlarm() {
@@ -195,11 +196,13 @@ void MarrowdaleAlarm::RegisterSpecialOfferAlarm() {
 }
 
 void MarrowdaleAlarm::RegisterXmasPackAlarm() {
-    RegisterPackAlarm(Director::IsChristmas(), Director::GetChristmasEndDate(), "HolidayPackAlarm1", "HolidayPackAlarm2");
+    RegisterPackAlarm(Director::IsChristmas(), Director::GetChristmasEndDate(), "HolidayPackAlarm1",
+                      "HolidayPackAlarm2");
 }
 
 void MarrowdaleAlarm::RegisterValentinePackAlarm() {
-    RegisterPackAlarm(Director::IsValentine(), Director::GetValentineEndDate(), "HolidayPackAlarm3", "HolidayPackAlarm4");
+    RegisterPackAlarm(Director::IsValentine(), Director::GetValentineEndDate(), "HolidayPackAlarm3",
+                      "HolidayPackAlarm4");
 }
 
 void MarrowdaleAlarm::RegisterQuestAlarm() {
@@ -209,7 +212,8 @@ void MarrowdaleAlarm::RegisterQuestAlarm() {
     const bool inWindow = QuestHelper::GetWeekendStartDate() <= now && now < QuestHelper::GetWeekendEndDate();
     if (inWindow && !QuestHelper::IsGetWeekendQuestAllReward())
         for (int d : {0, 1})
-            if (now < base + days(d)) Alarm::Register("QuestAlarm" + std::to_string(d), TITLE, Draw(kQuestTexts), base + days(d));
+            if (now < base + days(d))
+                Alarm::Register("QuestAlarm" + std::to_string(d), TITLE, Draw(kQuestTexts), base + days(d));
     for (int d : {7, 8}) Alarm::Register("QuestAlarm" + std::to_string(d), TITLE, Draw(kQuestTexts), base + days(d));
 }
 
@@ -219,7 +223,9 @@ void MarrowdaleAlarm::RegisterChallengeAlarm() {
     const TimePoint base = QuestHelper::GetThisSaturday() + hours(13);
     const ChallengeWeek week = GetChallengeWeek();
     auto at = [&](int n) { return base + days(n + 3); };
-    auto reg = [&](int n) { Alarm::Register("ChallengeAlarm" + std::to_string(n), TITLE, Draw(kChallengeTexts), at(n)); };
+    auto reg = [&](int n) {
+        Alarm::Register("ChallengeAlarm" + std::to_string(n), TITLE, Draw(kChallengeTexts), at(n));
+    };
     if (now < week.start) {
         for (int n = 0; n <= 3; ++n) reg(n);
     } else if (now < week.end) {

@@ -18,8 +18,8 @@ using namespace std::chrono;
 using TimePoint = QuestHelper::TimePoint;
 
 constexpr std::array<const char*, 6> kColorNames = {"Red", "Green", "Blue", "Orange", "Pink", "Sky"};
-constexpr std::array<const char*, 6> kBubbleSprites = {"bbl_red", "bbl_green", "bbl_blue",
-                                                       "bbl_orange", "bbl_pink", "bbl_sky"};
+constexpr std::array<const char*, 6> kBubbleSprites = {"bbl_red",    "bbl_green", "bbl_blue",
+                                                       "bbl_orange", "bbl_pink",  "bbl_sky"};
 // The table of the Valentine week's event.
 constexpr size_t kValentinePosition = 2;
 // Up to this last unlocked level the quest stays closed.
@@ -123,7 +123,9 @@ void QuestHelper::InitForSaveData() {
     std::array<int32_t, 4> f{};
     const std::string stored = rt::Store::GetString(weekendQuestKey, "0,0,0,0");
     const bool readable = ParseProgress(stored, f);
-    if (!readable) rt::Log::Warning("QuestHelper : unreadable " + std::string(weekendQuestKey) + " \"" + stored + "\"; starting afresh");
+    if (!readable)
+        rt::Log::Warning("QuestHelper : unreadable " + std::string(weekendQuestKey) + " \"" + stored +
+                         "\"; starting afresh");
     // Negative counts are no progress a game ever stored; they would index before the stages.
     if (readable && f[0] == YearOf(saturday) && f[1] == weeks && f[2] >= 0 && f[3] >= 0) {
         questNumber = f[2];
