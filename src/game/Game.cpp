@@ -3,6 +3,7 @@
 #include "core/GameParts.h"
 #include "core/Profile.h"
 #include "game/FirstScene.h"
+#include "liveops/LiveopsArea.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
 #include "puzzle/PuzzleArea.h"
@@ -11,8 +12,8 @@
 #include "scene/ScreenMember.h"
 #include "screens/ScreensArea.h"
 #include "services/ServicesArea.h"
-#include "tools/automation/Server.h"
 #include "startup/StartupArea.h"
+#include "tools/automation/Server.h"
 #include "ui/GlimUISceneLink.h"
 #include "ui/UIArea.h"
 #include "wallet/WalletArea.h"
@@ -50,6 +51,8 @@ void Register(const Options& options) {
 
     // The level map, the play screen and the level flow's popups.
     ScreensArea::Register();
+    // The weekend quest and the reminder schedule behind the level flow's and start-up's seams.
+    Liveops::Register();
     // Tester mode: the profile makes the persisting "AppiumServer" object, the server listens on it.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 
