@@ -27,7 +27,6 @@
 #include "runtime/store/Store.h"
 #include "runtime/services/ServiceStandIns.h"
 #include "runtime/time/Time.h"
-#include "game/FirstScene.h"
 #include "game/Game.h"
 
 namespace plk {
@@ -183,7 +182,7 @@ int RunGame(const AppOptions& options) {
     std::signal(SIGHUP, OnSignal);  // a closed terminal: the same clean stop and quit save
 
     RegisterEngineScenes(options);
-    rt::SceneManager::LoadSceneNow(FirstScene::NAME);
+    Game::LoadStartScene();
 
     int run = 0;
     auto frameStart = std::chrono::steady_clock::now();

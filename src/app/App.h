@@ -21,8 +21,9 @@ struct AppOptions {
 // should exit with `exitCode`.
 bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode);
 
-// Registers every engine scene of the game (the first one, "Main", at build index 0). The scene
-// list resource "SceneGraph" is checked against what these registrations build.
+// Registers every engine scene of the game (the loading screen "Loading" at build index 0, which
+// a run starts with, then the game scene "Main"). The scene list resource "SceneGraph" is
+// checked against what these registrations build.
 void RegisterEngineScenes(const AppOptions& options);
 
 // Tells the runtime the product's folder name and its build-tree resource folders (RunGame does

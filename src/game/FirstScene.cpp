@@ -15,5 +15,5 @@ void FirstScene::Register() {
             rt::GameObject::Create("UIOverlay");
             GameParts::BuildObjects(GameParts::Place::AfterRoots);
         },
-        0);
+        BUILD_INDEX);
 }

@@ -1,22 +1,31 @@
 #include "game/Game.h"
 
+#include <vector>
+
 #include "core/GameParts.h"
 #include "core/Profile.h"
 #include "game/FirstScene.h"
 #include "liveops/LiveopsArea.h"
+#include "runtime/kernel/Log.h"
+#include "runtime/kernel/SceneManager.h"
 #include "runtime/render/Camera.h"
 #include "runtime/store/Store.h"
 #include "puzzle/PuzzleArea.h"
 #include "scene/GUISceneSpotlight.h"
 #include "scene/Scene.h"
 #include "scene/ScreenMember.h"
+#include "screens/LoadingHandler.h"
 #include "screens/ScreensArea.h"
+#include "screens/SettingScreens.h"
 #include "services/ServicesArea.h"
 #include "startup/StartupArea.h"
 #include "tools/automation/Server.h"
 #include "ui/GlimUISceneLink.h"
 #include "ui/UIArea.h"
 #include "wallet/WalletArea.h"
+
+static_assert(FirstScene::BUILD_INDEX == LoadingHandler::GAME_BUILD_INDEX,
+              "the loading screen loads the scene that holds the director");
 
 namespace Game {
 
@@ -56,7 +65,18 @@ void Register(const Options& options) {
     // Tester mode: the profile makes the persisting "AppiumServer" object, the server listens on it.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 
+    // The engine scenes: the loading screen starts every run and then loads the game scene,
+    // which must therefore be the one at the index it loads.
+    Screens::RegisterLoadingScene();
     FirstScene::Register();
+}
+
+bool LoadStartScene() {
+    const std::vector<rt::SceneInfo> scenes = rt::SceneManager::Registered();  // by build index
+    if (!scenes.empty() && scenes.front().buildIndex == 0 && rt::SceneManager::LoadSceneNow(scenes.front().name))
+        return true;
+    rt::Log::Error("Game : no engine scene at build index 0 to start with.");
+    return false;
 }
 
 void EnableTesterMode() {

@@ -9,8 +9,13 @@ struct Options {
     bool debugLog = false;  // keeps the game's log on
 };
 
-// Registers every area's parts and every engine scene (the first one, "Main", at build index 0).
+// Registers every area's parts and every engine scene: the loading screen "Loading" at build
+// index 0, which a run starts with, and the game scene "Main" at build index 1.
 void Register(const Options& options);
+
+// Loads the engine scene a run starts with, the one at build index 0 (the loading screen, which
+// brings in the game scene itself). False, after an error line, when there is none.
+bool LoadStartScene();
 
 // Sets the tester bit of the stored flag word, the way the test tools do.
 void EnableTesterMode();

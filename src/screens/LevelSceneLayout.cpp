@@ -43,7 +43,7 @@ constexpr float kContentHeight = 19500 - (kViewHeight - LevelSceneHandler::kPage
 static_assert(kContentHeight >= 18500 && kContentHeight < 20300, "the page shown must be the page scrolled to");
 
 constexpr float kEggSize = 184;
-constexpr float kPathAmplitude = 420;
+constexpr float kPathAmplitude = 520;
 constexpr int kDotsBetween = 1;
 
 // The path: x = A sin(2 pi y / page height) over one page, the eggs at equal distances along
@@ -120,7 +120,17 @@ rt::Ref<rt::Text> CanvasText(const std::string& name, const rt::Ref<rt::GameObje
     return text;
 }
 
-// One level button: the egg (the tap target), its number with a shadow and its star row.
+// One level button: the egg (the tap target) with its lock or tick in the middle, the level's
+// number on a plate across the egg's lower rim, clear of the glyph, and once cleared its stars
+// in an arc over the top rim. Children stand from the egg's bottom centre; kEggRise lifts a
+// point given from the egg's middle.
+constexpr float kEggRise = kEggSize / 2;
+constexpr rt::Vec2 kPlateSize{112, 56};
+constexpr float kPlateY = -70;     // from the egg's middle: below the glyph, over the rim
+constexpr int kNumberSize = 44;
+constexpr float kStarArc = 80;     // the stars' distance from the egg's middle
+constexpr float kStarSize = 56, kMiddleStarSize = 64;
+
 rt::Ref<LevelHandler> MakeEgg(const rt::Ref<rt::GameObject>& page, int i, PathPoint at,
                               const rt::Ref<rt::GameObject>& currentMark) {
     auto rect = Element("Level" + std::to_string(i), page, {at.x, at.y}, {kEggSize, kEggSize});
@@ -128,10 +138,12 @@ rt::Ref<LevelHandler> MakeEgg(const rt::Ref<rt::GameObject>& page, int i, PathPo
     auto image = go->AddComponent<rt::Image>();
     image->SetSprite(UISprite("egg_open"));
     go->AddComponent<rt::EventTrigger>();
-    auto shadow = CanvasText("levelNumShadow", go, {4, 18}, 64, {0.12f, 0.08f, 0.24f, 0.85f});
-    auto number = CanvasText("levelNum", go, {0, 22}, 64, ScreenKit::kWhite);
-    // The number sits on the egg's foot, the stars under it.
-    auto stars = Element("stars", go, {0, -40}, {200, 60});
+    auto plate = Picture("numberPlate", go, "panel_dark", {0, kEggRise + kPlateY}, kPlateSize);
+    plate->SetImageType(rt::Image::Type::Sliced);
+    auto shadow = CanvasText("levelNumShadow", go, {3, kEggRise + kPlateY - 3}, kNumberSize, {0.05f, 0.03f, 0.12f, 0.9f});
+    auto number = CanvasText("levelNum", go, {0, kEggRise + kPlateY}, kNumberSize, ScreenKit::kWhite);
+    // The row covers the egg, so that its stars are placed from the egg's bottom centre too.
+    auto stars = Element("stars", go, {0, kEggRise}, {kEggSize, kEggSize});
     auto handler = go->AddComponent<LevelHandler>();
     handler->eggSprites = {UISprite("egg_locked"), UISprite("egg_open"), UISprite("egg_cleared")};
     handler->yellowStar = UISprite("star_small_full");
@@ -140,10 +152,14 @@ rt::Ref<LevelHandler> MakeEgg(const rt::Ref<rt::GameObject>& page, int i, PathPo
     handler->levelNumShadow = shadow;
     handler->starRow = rt::RefOf(stars->gameObject());
     handler->currentMark = currentMark;
-    const float starX[3] = {-50, 0, 50}, starY[3] = {6, -4, 6};
-    for (int s = 0; s < 3; ++s)
+    // At 130, 90 and 50 degrees on the arc; the middle star is the largest.
+    constexpr float kAngles[3] = {130, 90, 50};
+    for (int s = 0; s < 3; ++s) {
+        const float a = kAngles[s] / 57.29578f;
+        const float size = s == 1 ? kMiddleStarSize : kStarSize;
         handler->star.push_back(Picture("star" + std::to_string(s), handler->starRow, "star_small_empty",
-                                        {starX[s], 30 + starY[s]}, {54, 54}));
+                                        {kStarArc * std::cos(a), kEggRise + kStarArc * std::sin(a)}, {size, size}));
+    }
     return handler;
 }
 

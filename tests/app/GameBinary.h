@@ -3,10 +3,18 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "screens/LoadingHandler.h"
+
 namespace app_test {
+
+// Every run starts on the loading screen: its full wait at the fixed step of 1/60 s, the frame
+// its load is asked for in, and the frame the game scene is built in (the director's wake and
+// its first frame). A run of kLoadingFrames + n frames gives the game scene n more frames.
+inline const int kLoadingFrames = static_cast<int>(std::ceil(LoadingHandler::WAIT_SECONDS * 60.0f)) + 2;
 
 struct BinaryRun {
     int exitCode = -1;

@@ -15,12 +15,15 @@ using RunResult = app_test::BinaryRun;
 
 RunResult RunGame(const std::string& args) { return app_test::RunGameBinary(args); }
 
+// --frames past the loading screen: the game scene's first frame and `more` after it.
+std::string Frames(int more) { return "--frames " + std::to_string(app_test::kLoadingFrames + more); }
+
 }  // namespace
 
 TEST(HeadlessRun, RunsTheRequestedFramesAndExitsCleanly) {
     auto dir = std::filesystem::temp_directory_path() / ("plk-app-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    RunResult r = RunGame("--headless --frames 30 --store " + (dir / "store.db").string());
+    RunResult r = RunGame("--headless " + Frames(30) + " --store " + (dir / "store.db").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "store.db"));
     std::filesystem::remove_all(dir);
@@ -37,10 +40,10 @@ TEST(HeadlessRun, AnalyticsFileFollowsTheStoreOption) {
     const std::string saved = oldHome ? oldHome : "";
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
 
-    RunResult own = RunGame("--headless --frames 5 --store " + (dir / "run" / "store.db").string());
+    RunResult own = RunGame("--headless " + Frames(5) + " --store " + (dir / "run" / "store.db").string());
     EXPECT_EQ(own.exitCode, 0) << own.output;
     EXPECT_TRUE(fs::exists(dir / "run" / "analytics.jsonl"));
-    RunResult memory = RunGame("--headless --frames 5 --memory-store");
+    RunResult memory = RunGame("--headless " + Frames(5) + " --memory-store");
     EXPECT_EQ(memory.exitCode, 0) << memory.output;
     // Nothing at all under the player's data folder, whatever the product's folder is called.
     EXPECT_TRUE(fs::is_empty(home));
@@ -58,7 +61,7 @@ TEST(HeadlessRun, RejectsAnUnknownOption) {
 }
 
 TEST(HeadlessRun, ScreenOptionsSetTheBackendsScreenAndBadValuesAreRefused) {
-    RunResult ok = RunGame("--headless --frames 2 --memory-store --debug-log --screen 1080x1920 --dpi 480");
+    RunResult ok = RunGame("--headless " + Frames(2) + " --memory-store --debug-log --screen 1080x1920 --dpi 480");
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_NE(ok.output.find("Screen - Width: 1080, Height: 1920"), std::string::npos) << ok.output;
 

@@ -74,9 +74,11 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    // A build-tree run finds the generated data sets and the shipped settings by itself.
+    // A build-tree run finds the generated data sets and the shipped settings by itself. The
+    // frames are counted from the game scene's first; the loading screen's come before them.
     std::string Args(int frames) const {
-        return "--headless --debug-log --frames " + std::to_string(frames) + " --store " + store_;
+        return "--headless --debug-log --frames " + std::to_string(app_test::kLoadingFrames + frames) + " --store " +
+               store_;
     }
 
     std::filesystem::path dir_;
@@ -148,8 +150,9 @@ TEST_F(StartupRun, AFirstStartRunsTheStartUpInOrderAndLeavesThePlayersStateInThe
     EXPECT_GE(*firstRun, std::chrono::floor<std::chrono::seconds>(before));
     EXPECT_LE(*firstRun, after);
     EXPECT_TRUE(rt::Store::HasKey("boottime"));
-    EXPECT_GT(rt::Store::GetFloat("boottime", -1), 0.0f);
-    EXPECT_LT(rt::Store::GetFloat("boottime", -1), 1.0f);
+    // The first screen is in within a second of the loading screen's full wait.
+    EXPECT_GT(rt::Store::GetFloat("boottime", -1), LoadingHandler::WAIT_SECONDS);
+    EXPECT_LT(rt::Store::GetFloat("boottime", -1), LoadingHandler::WAIT_SECONDS + 1.0f);
     EXPECT_EQ(rt::Store::GetString("DataSet"), set);
     EXPECT_FALSE(rt::Store::HasKey("isResetDataSet1"));
 
@@ -193,7 +196,7 @@ TEST_F(StartupRun, AFirstStartRunsTheStartUpInOrderAndLeavesThePlayersStateInThe
 
 TEST_F(StartupRun, AStoreInAFolderThatDoesNotExistYetIsCreated) {
     const std::string nested = (dir_ / "new" / "folder" / "store.db").string();
-    GameRun run = RunGame("--headless --frames 2 --store " + nested);
+    GameRun run = RunGame("--headless --frames " + std::to_string(app_test::kLoadingFrames + 2) + " --store " + nested);
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     ASSERT_TRUE(rt::Store::OpenFile(nested));
     EXPECT_TRUE(rt::Store::HasKey("first_run_time"));
@@ -207,7 +210,7 @@ TEST_F(StartupRun, TesterModeStoresTheTesterBit) {
 }
 
 TEST_F(StartupRun, WithoutTheDebugOptionTheGameIsQuietAfterTheAnalyticsManagerWakes) {
-    GameRun run = RunGame("--headless --frames 5 --store " + store_);
+    GameRun run = RunGame("--headless --frames " + std::to_string(app_test::kLoadingFrames + 5) + " --store " + store_);
     ASSERT_EQ(run.exitCode, 0) << run.Dump();
     EXPECT_EQ(run.Find("Reset He's dataset X", 0), -1) << run.Dump();
     EXPECT_EQ(run.Find("=============== [ PlayScene ] ===============", 0), -1) << run.Dump();

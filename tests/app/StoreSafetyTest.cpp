@@ -133,8 +133,11 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+    // A run of `frames` frames of the game scene, after the loading screen's (none left out
+    // for -1: until stopped).
     static std::vector<std::string> Start(const fs::path& store, int frames = 3) {
-        return {"--headless", "--frames", std::to_string(frames), "--store", store.string()};
+        const int all = frames < 0 ? frames : app_test::kLoadingFrames + frames;
+        return {"--headless", "--frames", std::to_string(all), "--store", store.string()};
     }
     fs::path dir_;
 };

@@ -20,6 +20,8 @@
 #include "runtime/kernel/SceneManager.h"
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
+#include "scene/Scene.h"
+#include "screens/LoadingHandler.h"
 
 namespace {
 
@@ -131,6 +133,67 @@ TEST_F(WindowRun, ClosingTheWindowRunsTheQuitHandlersAndTheStoreKeepsTheSave) {
     EXPECT_EQ(rt::Store::GetString("test.quit", ""), "handled");
     rt::Store::Close();
     for (const char* v : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) unsetenv(v);
+}
+
+// The window shows the loading screen first and the game after it: on a fresh store the play
+// screen of level 1, a picture unlike the loading screen's.
+TEST_F(WindowRun, TheLoadingScreenComesFirstThenTheGame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    rt::Log::SetStderr(false);
+    static bool loadingAt20 = false;
+    static std::string lastScreen;
+    loadingAt20 = false;
+    lastScreen.clear();
+    const fs::path loadingShot = dir_ / "loading.png", gameShot = dir_ / "game.png";
+    static std::string loadingPath;
+    loadingPath = loadingShot.string();
+    const int hook = rt::Engine::AddPersistentHook(rt::Phase::EndFrame, [] {
+        if (rt::Time::frameCount() == 20) {
+            loadingAt20 = static_cast<bool>(LoadingHandler::Ins);
+            rt::Backend::Current()->SaveScreenshot(loadingPath);
+        }
+        rt::Ref<rt::GameObject> screen = Scene::CurrentScene();
+        lastScreen = screen ? screen->name() : "";
+    });
+    plk::AppOptions options;
+    options.memoryStore = true;
+    // The window keeps the wall clock: the loading screen's wait, the change, then a second.
+    options.frames = static_cast<int>(LoadingHandler::WAIT_SECONDS * 60) + 120;
+    options.screenshotPath = gameShot.string();
+    const int code = plk::RunGame(options);
+    rt::Engine::RemoveHook(hook);
+    rt::SceneManager::ClearRegistry();
+    for (const char* v : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) unsetenv(v);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(loadingAt20);
+    EXPECT_EQ(lastScreen, "PlayScene");
+
+    SDL_Surface* a = IMG_Load(loadingShot.c_str());
+    SDL_Surface* b = IMG_Load(gameShot.c_str());
+    ASSERT_TRUE(a && b) << IMG_GetError();
+    SDL_Surface* la = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* lb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    ASSERT_TRUE(la && lb);
+    ASSERT_EQ(la->w, lb->w);
+    ASSERT_EQ(la->h, lb->h);
+    // Most pixels differ clearly between the two pictures.
+    int differ = 0;
+    for (int y = 0; y < la->h; ++y)
+        for (int x = 0; x < la->w; ++x) {
+            const uint32_t p = static_cast<const uint32_t*>(la->pixels)[static_cast<size_t>(y) * (la->pitch / 4) + x];
+            const uint32_t q = static_cast<const uint32_t*>(lb->pixels)[static_cast<size_t>(y) * (lb->pitch / 4) + x];
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
+            if (d > 60) ++differ;
+        }
+    const int all = la->w * la->h;
+    SDL_FreeSurface(la);
+    SDL_FreeSurface(lb);
+    EXPECT_GT(differ, all / 2) << differ << " of " << all;
 }
 
 }  // namespace
