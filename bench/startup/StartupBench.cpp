@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,7 @@
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
 #include "scene/Scene.h"
+#include "screens/LoadingHandler.h"
 #include "startup/Director.h"
 #include "game/FirstScene.h"
 #include "wallet/Tillmoor.h"
@@ -82,6 +84,14 @@ bool Spawn(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A start reaches the first game screen after the loading screen's wait (headless frames are
+// fixed steps, so the wait costs frames, not seconds) and one frame of its own.
+const std::string& FramesToFirstScreen() {
+    static const std::string frames =
+        std::to_string(static_cast<int>(std::ceil(LoadingHandler::WAIT_SECONDS * 60.0f)) + 3);
+    return frames;
+}
+
 void Process_Baseline_HelpOnly(benchmark::State& state) {
     for (auto _ : state)
         if (!Spawn({"--help"})) state.SkipWithError("the binary failed");
@@ -93,7 +103,7 @@ void Process_FirstStart_ToFirstScene(benchmark::State& state) {
         state.PauseTiming();
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix);
         state.ResumeTiming();
-        if (!Spawn({"--headless", "--frames", "1", "--store", store})) state.SkipWithError("the binary failed");
+        if (!Spawn({"--headless", "--frames", FramesToFirstScreen(), "--store", store})) state.SkipWithError("the binary failed");
     }
 }
 
@@ -101,14 +111,14 @@ void Process_FirstStart_ToFirstScene(benchmark::State& state) {
 // measured against (a fresh file should cost within 1.5x of it).
 void Process_Baseline_FirstStart_MemoryStore(benchmark::State& state) {
     for (auto _ : state)
-        if (!Spawn({"--headless", "--frames", "1", "--memory-store"})) state.SkipWithError("the binary failed");
+        if (!Spawn({"--headless", "--frames", FramesToFirstScreen(), "--memory-store"})) state.SkipWithError("the binary failed");
 }
 
 void Process_LaterStart_ToFirstScene(benchmark::State& state) {
     const std::string store = (BenchDir() / "later.db").string();
-    Spawn({"--headless", "--frames", "1", "--store", store});
+    Spawn({"--headless", "--frames", FramesToFirstScreen(), "--store", store});
     for (auto _ : state)
-        if (!Spawn({"--headless", "--frames", "1", "--store", store})) state.SkipWithError("the binary failed");
+        if (!Spawn({"--headless", "--frames", FramesToFirstScreen(), "--store", store})) state.SkipWithError("the binary failed");
 }
 
 // What a new process would not remember.
