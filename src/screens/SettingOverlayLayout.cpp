@@ -1,9 +1,10 @@
 // The map overlay's scene: a top bar over the map's own (counters, store and settings), the
 // developer label under it, and the two columns of side icons.
 //
-// The columns are nodes at the top corners' height, scaled by half, so that the column's own
-// units (x = +/-4.12, a step of 3.3 between icons) put the icons 2.06 world units off the
-// centre, 1.65 apart, the first one just under the top bar. Every icon is a button with its
+// The columns are nodes at the top corners' height, scaled to 0.55, so that the column's own
+// units (x = +/-4.12, a step of 3.3 between icons) put the icons 2.27 world units off the
+// centre (close to the edges, clear of most of the path's eggs), 1.82 apart, the first one
+// just under the top bar. Every icon is a button with its
 // picture and, under it, the countdown on a dark pill.
 #include <string>
 
@@ -24,9 +25,13 @@ using namespace ScreenKit;
 namespace Sprites = plk::SpriteNames;
 
 constexpr float kOverlayDepth = 5;  // over the map (1), under every popup
-constexpr float kColumnTop = 4.62f;
-constexpr float kColumnScale = 0.5f;
-constexpr float kIconScale = 1.5f;  // a 128 pixel icon is 0.96 world units
+constexpr float kColumnTop = 4.9f;
+constexpr float kColumnScale = 0.55f;
+constexpr float kIconScale = 1.2f;  // a 128 pixel icon is 0.86 world units
+// The countdown's pill, under the icon's picture (so as not to cover a pack's name) and wide
+// enough for three-figure hours.
+constexpr float kPillY = -0.84f;
+constexpr float kPillWidth = 1.36f;
 
 struct Icon {
     rt::Ref<rt::GameObject> go;
@@ -44,8 +49,8 @@ Icon MakeIcon(const rt::Ref<rt::GameObject>& column, const std::string& name, st
     icon.go->transform().SetLocalScale({kIconScale, kIconScale, 1});
     if (rt::Ref<rt::GameObject> bg = icon.go->FindChild("bg")) icon.picture = bg->GetComponent<rt::SpriteRenderer>();
     if (withTimer) {
-        Panel(icon.go, "timerBg", "panel_dark", {1.3f, 0.36f}, {0, -0.66f, -0.01f}, kOrderItem + 2);
-        icon.timer = Label(icon.go, "timer", "00:00:00", {0, -0.66f, -0.02f}, 0.26f, kGold, rt::TextAnchor::MiddleCenter,
+        Panel(icon.go, "timerBg", "panel_dark", {kPillWidth, 0.34f}, {0, kPillY, -0.01f}, kOrderItem + 2);
+        icon.timer = Label(icon.go, "timer", "00:00:00", {0, kPillY, -0.02f}, 0.23f, kGold, rt::TextAnchor::MiddleCenter,
                            kOrderText + 2);
     }
     return icon;
@@ -111,9 +116,9 @@ void MakeColumns(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h
     Icon quest = MakeIcon(right, "weekendQuest", Sprites::OVERLAY_WEEKEND_QUEST, 0, rx, target, "OnClickWeekendQuest");
     h.weekendQuest = quest.go;
     h.weekendQuestText = quest.timer;
-    h.collectIcon = Image(quest.go, "collectIcon", "bbl_red", {-0.34f, -0.2f, -0.02f}, 0.42f, kOrderItem + 3);
-    Panel(quest.go, "collectBg", "panel_inner", {0.7f, 0.3f}, {0.22f, -0.2f, -0.02f}, kOrderItem + 3);
-    h.weekendCollect = Label(quest.go, "weekendCollect", "0/0", {0.22f, -0.2f, -0.03f}, 0.22f, kInk,
+    h.collectIcon = Image(quest.go, "collectIcon", "bbl_red", {-0.46f, -0.36f, -0.03f}, 0.36f, kOrderItem + 4);
+    Panel(quest.go, "collectBg", "panel_inner", {0.8f, 0.32f}, {0.2f, -0.36f, -0.02f}, kOrderItem + 3);
+    h.weekendCollect = Label(quest.go, "weekendCollect", "0/0", {0.22f, -0.36f, -0.03f}, 0.24f, kInk,
                              rt::TextAnchor::MiddleCenter, kOrderText + 3);
     Icon challenge = MakeIcon(right, "challenge", Sprites::OVERLAY_CHALLENGE, 1, rx, target, "OnClickChallenge");
     h.challenge = challenge.go;
@@ -121,8 +126,8 @@ void MakeColumns(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h
     Icon spin = MakeIcon(right, "luckySpin", Sprites::OVERLAY_LUCKY_SPIN, 2, rx, {}, "", false);
     h.luckySpin = spin.go;
     Image(spin.go, "lock", "icon_lock", {0.36f, 0.34f, -0.02f}, 0.4f, kOrderItem + 3);
-    Panel(spin.go, "spinBg", "panel_dark", {1.3f, 0.36f}, {0, -0.66f, -0.01f}, kOrderItem + 2);
-    Label(spin.go, "spinText", "SPIN", {0, -0.66f, -0.02f}, 0.26f, kWhite, rt::TextAnchor::MiddleCenter, kOrderText + 2);
+    Panel(spin.go, "spinBg", "panel_dark", {kPillWidth, 0.34f}, {0, kPillY, -0.01f}, kOrderItem + 2);
+    Label(spin.go, "spinText", "SPIN", {0, kPillY, -0.02f}, 0.23f, kWhite, rt::TextAnchor::MiddleCenter, kOrderText + 2);
     h.rightItem = {h.weekendQuest, h.challenge, h.luckySpin};
 
     // Until the first entry decides, no feature icon shows.
