@@ -766,4 +766,35 @@ TEST_F(SettingOverlayTest, TheDataSetLabelShowsOnlyWithTheCheat) {
     DataContainer::SetPostfix("");
 }
 
+TEST_F(SettingOverlayTest, TheDataSetLabelSwitchesTheSetAndTheMapRereadsIt) {
+    MakeData(0, 0);
+    MakeWalletWith(500);
+    DataContainer::SetPostfix("pavokA");
+    Vornhale::Profile::SetUserLv(Vornhale::Profile::DEFAULT_USER_LV | Vornhale::Profile::ENABLE_CHEAT);
+    map = LevelSceneHandler::Build(gameRoot)->GetComponent<LevelSceneHandler>();
+    AddRecordingPopup("DailyPopup");
+    BuildOverlay();
+    Scene::ChangeTo("LevelScene");
+    Frames(30);
+    ASSERT_TRUE(Scene::FindOverlayMember("SettingOverlay")->activeSelf()) << "the map shows its overlay";
+    EXPECT_EQ(Text(overlay->dataSet), "DataSet : pavokA");
+    auto before = DataContainer::Data();
+
+    overlay->OnClickDataSet();
+    auto after = DataContainer::Data();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(Text(overlay->dataSet), "DataSet : pavokB");
+    ASSERT_TRUE(after->packages && !after->packages->empty());
+    EXPECT_EQ(map->mapItems.at(0).map, after->packages->front()) << "the map shows the new set's pages";
+
+    // A cloud sync seen since: the map reads its data again; the same flag changes nothing.
+    map->mapItems.clear();
+    rt::Store::SetInt("DATA_SYNC_FIREBASE", 1);
+    overlay->CheckCloudSync(1);
+    EXPECT_TRUE(map->mapItems.empty());
+    overlay->CheckCloudSync(0);
+    EXPECT_FALSE(map->mapItems.empty());
+    DataContainer::SetPostfix("");
+}
+
 }  // namespace
