@@ -57,7 +57,9 @@ void ShownNewWeekendQuest() {
 bool IsGetWeekendQuestAllReward() {
     return QuestSlots().isGetWeekendQuestAllReward ? QuestSlots().isGetWeekendQuestAllReward() : false;
 }
-TimePoint GetWeekendEndDate() { return QuestSlots().getWeekendEndDate ? QuestSlots().getWeekendEndDate() : TimePoint{}; }
+TimePoint GetWeekendEndDate() {
+    return QuestSlots().getWeekendEndDate ? QuestSlots().getWeekendEndDate() : TimePoint{};
+}
 }  // namespace Quest
 
 namespace Challenge {
@@ -68,7 +70,9 @@ bool IsShowWeekdaysQuest() {
     return ChallengeSlots().isShowWeekdaysQuest ? ChallengeSlots().isShowWeekdaysQuest() : false;
 }
 bool ShowFlag() { return ChallengeSlots().showFlag ? ChallengeSlots().showFlag() : false; }
-bool IsNewWeekdaysQuest() { return ChallengeSlots().isNewWeekdaysQuest ? ChallengeSlots().isNewWeekdaysQuest() : false; }
+bool IsNewWeekdaysQuest() {
+    return ChallengeSlots().isNewWeekdaysQuest ? ChallengeSlots().isNewWeekdaysQuest() : false;
+}
 void ShownNewWeekdaysQuest() {
     if (ChallengeSlots().shownNewWeekdaysQuest) ChallengeSlots().shownNewWeekdaysQuest();
 }

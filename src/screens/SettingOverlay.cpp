@@ -33,8 +33,8 @@ namespace {
 constexpr const char* kDateFormat = "%Y/%m/%d %H:%M:%S";
 constexpr auto kSpecialOfferLength = hours(24 * 3);
 constexpr auto kWeekendSaleLength = hours(24 * 2);
-constexpr int32_t kSpecialOfferLevel = 15;   // levelNumber, counted from 0
-constexpr int32_t kWeekendSaleLevel = 18;    // the last unlocked level, counted from 1
+constexpr int32_t kSpecialOfferLevel = 15;  // levelNumber, counted from 0
+constexpr int32_t kWeekendSaleLevel = 18;   // the last unlocked level, counted from 1
 constexpr int32_t kBundleCoinLimit = 300;
 constexpr int32_t kFreeCoinsLimit = 150;
 // The weekend quest alert for a finished stage (beside the level flow's QUEST_ALERT).
@@ -158,8 +158,8 @@ void SettingOverlayHandler::OnEnterUIOveray(const rt::Value&) {
 
     if (walletHandler_) Vornhale::Wallet::itemChangedCallback.Remove(walletHandler_);
     rt::Ref<SettingOverlayHandler> self = rt::RefOf(this);
-    walletHandler_ = Vornhale::Wallet::itemChangedCallback.Add(
-        [self](const std::shared_ptr<Vornhale::InventoryItem>&, int32_t) {
+    walletHandler_ =
+        Vornhale::Wallet::itemChangedCallback.Add([self](const std::shared_ptr<Vornhale::InventoryItem>&, int32_t) {
             if (self) self->SetCoinCount();
         });
 }
@@ -192,8 +192,10 @@ void SettingOverlayHandler::SlideTo(float rightOffset, float leftOffset) {
     auto add = [&](const rt::Ref<rt::GameObject>& item, rt::Vec3 to) {
         if (!item) return;
         rt::Tween t = rt::Tweens::LocalMove(item->transform(), to, kSlideTime);
-        if (first) seq.Append(t);
-        else seq.Join(t);
+        if (first)
+            seq.Append(t);
+        else
+            seq.Join(t);
         first = false;
     };
     for (size_t i = 0; i < rightItem.size() && i < orgRightItemPos.size(); ++i)
@@ -232,7 +234,7 @@ void SettingOverlayHandler::StartTimer(const char* name, std::function<TimePoint
 }
 
 rt::Task SettingOverlayHandler::CoCountdown(std::function<TimePoint()> end, rt::Ref<rt::TextMesh> text,
-                                           std::function<void()> atZero) {
+                                            std::function<void()> atZero) {
     auto remaining = end() - Now();
     while (true) {
         if (remaining <= system_clock::duration::zero()) {
@@ -247,22 +249,26 @@ rt::Task SettingOverlayHandler::CoCountdown(std::function<TimePoint()> end, rt::
 
 void SettingOverlayHandler::StartQuestTimer() {
     rt::Ref<SettingOverlayHandler> self = rt::RefOf(this);
-    StartTimer(kWeekendQuestTimer, [] { return MapFeatures::Quest::GetWeekendEndDate(); }, weekendQuestText, [self] {
-        if (!self) return;
-        if (self->weekendQuestText) self->weekendQuestText->SetText("00:00:00");
-        ScreenKit::Show(self->weekendQuest, false);
-        self->Restack();
-    });
+    StartTimer(
+        kWeekendQuestTimer, [] { return MapFeatures::Quest::GetWeekendEndDate(); }, weekendQuestText,
+        [self] {
+            if (!self) return;
+            if (self->weekendQuestText) self->weekendQuestText->SetText("00:00:00");
+            ScreenKit::Show(self->weekendQuest, false);
+            self->Restack();
+        });
 }
 
 void SettingOverlayHandler::StartChallengeTimer() {
     rt::Ref<SettingOverlayHandler> self = rt::RefOf(this);
-    StartTimer(kChallengeTimer, [] { return MapFeatures::Challenge::GetWeekdaysEndDate(); }, challengeTime, [self] {
-        if (!self) return;
-        if (self->challengeTime) self->challengeTime->SetText("00:00:00");
-        ScreenKit::Show(self->challenge, false);
-        self->Restack();
-    });
+    StartTimer(
+        kChallengeTimer, [] { return MapFeatures::Challenge::GetWeekdaysEndDate(); }, challengeTime,
+        [self] {
+            if (!self) return;
+            if (self->challengeTime) self->challengeTime->SetText("00:00:00");
+            ScreenKit::Show(self->challenge, false);
+            self->Restack();
+        });
 }
 
 // ---- special offer and holiday pack -----------------------------------------------------------
@@ -296,8 +302,10 @@ void SettingOverlayHandler::SetSpecialOffer(bool isShowPopup, bool isCheckBundle
     if (!owned && remaining > system_clock::duration::zero()) {
         ScreenKit::Show(specialOffer, true);
         StartTimer(
-            kSpecialOfferTimer, [] { return UserRecord() ? ParseDate(UserRecord()->specialOfferImpressionTime) : EarliestDate(); },
-            specialOfferText, [self] {
+            kSpecialOfferTimer,
+            [] { return UserRecord() ? ParseDate(UserRecord()->specialOfferImpressionTime) : EarliestDate(); },
+            specialOfferText,
+            [self] {
                 if (!self) return;
                 ScreenKit::Show(self->specialOffer, false);
                 self->Restack();
@@ -313,11 +321,13 @@ void SettingOverlayHandler::SetSpecialOffer(bool isShowPopup, bool isCheckBundle
                 });
             }
             ScreenKit::Show(holidayPack, true);
-            StartTimer(kHolidayPackTimer, [] { return Director::GetHolidayEndDate(); }, holidayPackText, [self] {
-                if (!self) return;
-                ScreenKit::Show(self->holidayPack, false);
-                self->Restack();
-            });
+            StartTimer(
+                kHolidayPackTimer, [] { return Director::GetHolidayEndDate(); }, holidayPackText,
+                [self] {
+                    if (!self) return;
+                    ScreenKit::Show(self->holidayPack, false);
+                    self->Restack();
+                });
         }
     }
 
@@ -422,8 +432,11 @@ void SettingOverlayHandler::SetWeekendSalePopup() {
     rt::Ref<SettingOverlayHandler> self = rt::RefOf(this);
     StartTimer(
         kWeekendSaleTimer,
-        [] { return (UserRecord() ? ParseDate(UserRecord()->weekendSaleStartTime) : EarliestDate()) + kWeekendSaleLength; },
-        weekendSaleTime, [self] {
+        [] {
+            return (UserRecord() ? ParseDate(UserRecord()->weekendSaleStartTime) : EarliestDate()) + kWeekendSaleLength;
+        },
+        weekendSaleTime,
+        [self] {
             if (self) ScreenKit::Show(self->weekendSale, false);
         });
     if (!record->isOpendWeekendSale) {
@@ -449,7 +462,8 @@ void SettingOverlayHandler::SetQuestPopup() {
         StartQuestTimer();
         const size_t stage = static_cast<size_t>(std::max(facts.questNumber, 0));
         const int32_t quantity = stage < facts.quantities.size() ? facts.quantities[stage] : 0;
-        if (weekendCollect) weekendCollect->SetText(std::to_string(facts.collectCount) + "/" + std::to_string(quantity));
+        if (weekendCollect)
+            weekendCollect->SetText(std::to_string(facts.collectCount) + "/" + std::to_string(quantity));
         if (Scene::IsPopupOpen("WeekendQuestAlertPopup")) return;
         if (MapFeatures::Quest::IsNewWeekendQuest()) {
             MapFeatures::Quest::ShownNewWeekendQuest();

@@ -71,7 +71,7 @@ public:
     rt::Ref<rt::TextMesh> coincount, starcount;
     rt::Ref<rt::TextMesh> dataSet;  // the developer label
     rt::Ref<rt::TextMesh> specialOfferText, holidayPackText, weekendSaleTime, weekendQuestText, challengeTime;
-    rt::Ref<rt::TextMesh> weekendCollect;  // the quest's progress
+    rt::Ref<rt::TextMesh> weekendCollect;     // the quest's progress
     rt::Ref<rt::SpriteRenderer> collectIcon;  // the quest's goal bubble
     rt::Ref<rt::GameObject> specialOffer, holidayPack, weekendSale, weekendQuest, challenge;
     rt::Ref<rt::SpriteRenderer> bundlePack;  // the bundle icon's picture (its object: bundleIcon)

@@ -50,8 +50,8 @@ Icon MakeIcon(const rt::Ref<rt::GameObject>& column, const std::string& name, st
     if (rt::Ref<rt::GameObject> bg = icon.go->FindChild("bg")) icon.picture = bg->GetComponent<rt::SpriteRenderer>();
     if (withTimer) {
         Panel(icon.go, "timerBg", "panel_dark", {kPillWidth, 0.34f}, {0, kPillY, -0.01f}, kOrderItem + 2);
-        icon.timer = Label(icon.go, "timer", "00:00:00", {0, kPillY, -0.02f}, 0.23f, kGold, rt::TextAnchor::MiddleCenter,
-                           kOrderText + 2);
+        icon.timer = Label(icon.go, "timer", "00:00:00", {0, kPillY, -0.02f}, 0.23f, kGold,
+                           rt::TextAnchor::MiddleCenter, kOrderText + 2);
     }
     return icon;
 }
@@ -65,16 +65,17 @@ void MakeTopBar(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h)
     Panel(bar, "coinPlate", "panel_inner", {1.75f, 0.6f}, {-1.72f, 0, 0}, kOrderPanel + 1);
     Image(bar, "coinIcon", "coin", {-2.5f, 0, 0}, 0.62f, kOrderItem);
     h.coincount = Label(bar, "coincount", "0", {-1.62f, 0, 0}, 0.34f, kInk, rt::TextAnchor::MiddleCenter);
-    auto store = Button(bar, "storeButton", {-0.86f, 0, 0}, {.sprite = "icon_plus", .size = {0.64f, 0.64f}, .sliced = false},
-                        target, "OnClickStore");
+    auto store = Button(bar, "storeButton", {-0.86f, 0, 0},
+                        {.sprite = "icon_plus", .size = {0.64f, 0.64f}, .sliced = false}, target, "OnClickStore");
     store->transform().SetLocalScale({0.78f, 0.78f, 1});
 
     Panel(bar, "starPlate", "panel_inner", {1.4f, 0.6f}, {0.5f, 0, 0}, kOrderPanel + 1);
     Image(bar, "starIcon", "star_small_full", {-0.08f, 0.01f, 0}, 1.2f, kOrderItem);
     h.starcount = Label(bar, "starcount", "0", {0.62f, 0, 0}, 0.34f, kInk, rt::TextAnchor::MiddleCenter);
 
-    auto setting = Button(bar, "settingButton", {2.34f, 0, 0},
-                          {.sprite = "icon_settings", .size = {0.96f, 0.96f}, .sliced = false}, target, "OnClickSetting");
+    auto setting =
+        Button(bar, "settingButton", {2.34f, 0, 0},
+               {.sprite = "icon_settings", .size = {0.96f, 0.96f}, .sliced = false}, target, "OnClickSetting");
     setting->transform().SetLocalScale({0.8f, 0.8f, 1});
 
     // The account button has no place on this map; it stays hidden.
@@ -83,7 +84,8 @@ void MakeTopBar(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h)
 
     // The developer label: the active data set; a tap switches to the next one.
     auto label = Node("dataSetButton", member, {0, 3.62f, -1});
-    h.dataSet = Label(label, "dataSet", "DataSet : ", {0, 0, 0}, 0.26f, kWhite, rt::TextAnchor::MiddleCenter, kOrderText);
+    h.dataSet =
+        Label(label, "dataSet", "DataSet : ", {0, 0, 0}, 0.26f, kWhite, rt::TextAnchor::MiddleCenter, kOrderText);
     ui::AddTouchItem(rt::RefOf(h.dataSet->gameObject()),
                      {.size = {2.6f, 0.4f, 0.2f}, .target = target, .onClick = "OnClickDataSet"});
     h.dataSet->gameObject().SetActive(false);
@@ -127,7 +129,8 @@ void MakeColumns(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h
     h.luckySpin = spin.go;
     Image(spin.go, "lock", "icon_lock", {0.36f, 0.34f, -0.02f}, 0.4f, kOrderItem + 3);
     Panel(spin.go, "spinBg", "panel_dark", {kPillWidth, 0.34f}, {0, kPillY, -0.01f}, kOrderItem + 2);
-    Label(spin.go, "spinText", "SPIN", {0, kPillY, -0.02f}, 0.23f, kWhite, rt::TextAnchor::MiddleCenter, kOrderText + 2);
+    Label(spin.go, "spinText", "SPIN", {0, kPillY, -0.02f}, 0.23f, kWhite, rt::TextAnchor::MiddleCenter,
+          kOrderText + 2);
     h.rightItem = {h.weekendQuest, h.challenge, h.luckySpin};
 
     // Until the first entry decides, no feature icon shows.

@@ -157,6 +157,6 @@ inline constexpr std::string_view OVERLAY_WEEKEND_QUEST = "icon_weekend_quest";
 inline constexpr std::string_view OVERLAY_CHALLENGE = "icon_challenge";
 inline constexpr std::string_view OVERLAY_LUCKY_SPIN = "icon_lucky_spin";
 inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_OFFER, OVERLAY_HOLIDAY_PACK,
-                                                               OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
-                                                               OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
+                                                                OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
+                                                                OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
 }  // namespace plk::SpriteNames

@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "LevelMapFixture.h"
+#include "core/Profile.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Resets.h"
 #include "runtime/time/Time.h"
 #include "screens/LevelQuest.h"
 #include "screens/MapFeatures.h"
 #include "screens/SettingOverlayHandler.h"
-#include "core/Profile.h"
 #include "services/AdManager.h"
 #include "services/LogEventManager.h"
 #include "ui/GlimUIItem.h"
@@ -87,9 +87,9 @@ protected:
     // The overlay, the stand-ins and the scene manager (the overlay is not yet shown).
     void BuildOverlay() {
         overlay = SettingOverlayHandler::Build(overlayRoot)->GetComponent<SettingOverlayHandler>();
-        for (const char* name : {"SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup", "WeekendSalePopup",
-                                 "WeekendQuestPopup", "WeekendQuestAlertPopup", "ChallengeAlertPopup", "StorePopup",
-                                 "FreeCoinsPopup", "SettingPopup"})
+        for (const char* name :
+             {"SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup", "WeekendSalePopup", "WeekendQuestPopup",
+              "WeekendQuestAlertPopup", "ChallengeAlertPopup", "StorePopup", "FreeCoinsPopup", "SettingPopup"})
             popups.emplace_back(name, AddRecordingPopup(name));
         challengeScene = BuildMember<RecordingScene>(gameRoot, "ChallengeScene", 1)->GetComponent<RecordingScene>();
         InitScenes();
@@ -160,11 +160,14 @@ TEST_F(SettingOverlayTest, TheSpecialOfferStartsOnceFromLevelFifteenOrAfterTheFi
         bool starts;
         bool iconShows;
     } cases[] = {
-        {true, 14, 0, false, false},  {true, 15, 0, true, true}, {false, 0, 0, true, true},
+        {true, 14, 0, false, false},
+        {true, 15, 0, true, true},
+        {false, 0, 0, true, true},
         {false, 30, 1, false, false},  // owned before it started: marked, never offered
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "poor " << c.firstCoinPoor << " level " << c.current << " owned " << c.owned);
+        SCOPED_TRACE(testing::Message() << "poor " << c.firstCoinPoor << " level " << c.current << " owned "
+                                        << c.owned);
         TearDown();
         SetUp();
         MakeData(40, c.current);
@@ -345,9 +348,11 @@ TEST_F(SettingOverlayTest, TheWeekendSaleRunsFromSaturdayToMondayOncePerWeekendF
         bool popup;
     } steps[] = {
         {"level 17: nothing", 16, Local(2025, 10, 1, 10), "NONE", false, false},
-        {"level 18 on a Wednesday: the coming Saturday", 17, Local(2025, 10, 1, 10), "2025/10/04 00:00:00", false, false},
+        {"level 18 on a Wednesday: the coming Saturday", 17, Local(2025, 10, 1, 10), "2025/10/04 00:00:00", false,
+         false},
         {"Saturday: icon and popup", 17, Local(2025, 10, 4, 0), "2025/10/04 00:00:00", true, true},
-        {"Sunday night: the icon, no second popup", 17, Local(2025, 10, 5, 23, 59, 59), "2025/10/04 00:00:00", true, false},
+        {"Sunday night: the icon, no second popup", 17, Local(2025, 10, 5, 23, 59, 59), "2025/10/04 00:00:00", true,
+         false},
         {"Monday 00:00: the window has just ended", 17, Local(2025, 10, 6, 0), "2025/10/04 00:00:00", false, false},
         {"Monday later: the next weekend", 17, Local(2025, 10, 6, 10), "2025/10/11 00:00:00", false, false},
         {"next Saturday: its own popup", 17, Local(2025, 10, 11, 12), "2025/10/11 00:00:00", true, true},
