@@ -20,6 +20,7 @@ void Register() {
     GameParts::AddPopup("TutorialPopup", [](const rt::Ref<rt::GameObject>& root) { Screens::BuildTutorialPopup(root); });
     // The settings (also the pause) and the small popups.
     Screens::RegisterSettingScreens();
+    Screens::RegisterSettingOverlay();
     for (const std::string& name : Screens::StandInPopupNames())
         GameParts::AddPopup(name, [name](const rt::Ref<rt::GameObject>& root) { Screens::BuildStandInPopup(root, name); });
 }

@@ -22,6 +22,7 @@ rt::Ref<rt::GameObject> BuildContinuePopup(const rt::Ref<rt::GameObject>& root);
 rt::Ref<rt::GameObject> BuildClearPopup(const rt::Ref<rt::GameObject>& root);
 rt::Ref<rt::GameObject> BuildFailPopup(const rt::Ref<rt::GameObject>& root);
 rt::Ref<rt::GameObject> BuildTutorialPopup(const rt::Ref<rt::GameObject>& root);
+void RegisterSettingOverlay();  // the map overlay, built under the "UIOverlay" root
 // The popups that later screens replace, each closing at once with its "nothing happened"
 // result: their names in registration order, and one builder for any of them.
 const std::vector<std::string>& StandInPopupNames();

@@ -68,7 +68,10 @@ namespace Screens {
 
 const std::vector<std::string>& StandInPopupNames() {
     static const std::vector<std::string> names{"ItemStorePopup", "MoreBubblesPopup", "StorePopup", "FreeCoinsPopup",
-                                                "WeekendQuestAlertPopup"};
+                                                "WeekendQuestAlertPopup",
+                                                // The map overlay's offers and events.
+                                                "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
+                                                "WeekendSalePopup", "WeekendQuestPopup", "ChallengeAlertPopup"};
     return names;
 }
 

@@ -147,3 +147,16 @@ inline constexpr std::string_view MAP_CURRENT = "map_current";
 inline constexpr std::string_view MAP_SNOW = "map_snow";
 inline constexpr std::array<std::string_view, 3> LEVEL_MAP = {MAP_PATH_DOT, MAP_CURRENT, MAP_SNOW};
 }  // namespace plk::SpriteNames
+
+// Map overlay (collection UI): the side icons of the time-limited features.
+namespace plk::SpriteNames {
+inline constexpr std::string_view OVERLAY_SPECIAL_OFFER = "icon_special_offer";
+inline constexpr std::string_view OVERLAY_HOLIDAY_PACK = "icon_holiday_pack";
+inline constexpr std::string_view OVERLAY_WEEKEND_SALE = "icon_weekend_sale";
+inline constexpr std::string_view OVERLAY_WEEKEND_QUEST = "icon_weekend_quest";
+inline constexpr std::string_view OVERLAY_CHALLENGE = "icon_challenge";
+inline constexpr std::string_view OVERLAY_LUCKY_SPIN = "icon_lucky_spin";
+inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_OFFER, OVERLAY_HOLIDAY_PACK,
+                                                                OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
+                                                                OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
+}  // namespace plk::SpriteNames

@@ -1729,6 +1729,59 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 cairo_close_path(cr);
                 FillStroke(cr, Rgb::Bytes(255, 255, 255), Rgb::Bytes(190, 215, 240), 3);
             }),
+            // Map overlay.
+            // The offers wear a gift with their name; the events a round badge with a glyph.
+            S("UI", "icon_special_offer", 128, 128, PackIcon(Rgb::Bytes(230, 50, 60), "OFFER")),
+            S("UI", "icon_holiday_pack", 128, 128, PackIcon(Rgb::Bytes(40, 170, 90), "HOLIDAY")),
+            S("UI", "icon_weekend_sale", 128, 128, IconBadge(Rgb::Bytes(255, 120, 40), [](cairo_t* cr, double cx, double cy, double r) {
+                OutlinedText(cr, "%", cx, cy + r * 0.04, r * 1.1, kWhite, kInk, r * 0.14);
+            })),
+            // A pennant on its pole.
+            S("UI", "icon_weekend_quest", 128, 128, IconBadge(Rgb::Bytes(40, 150, 230), [](cairo_t* cr, double cx, double cy, double r) {
+                cairo_rectangle(cr, cx - r * 0.42, cy - r * 0.6, r * 0.12, r * 1.2);
+                FillStroke(cr, kWhite, kInk, r * 0.06);
+                cairo_move_to(cr, cx - r * 0.3, cy - r * 0.6);
+                cairo_line_to(cr, cx + r * 0.5, cy - r * 0.36);
+                cairo_line_to(cr, cx - r * 0.3, cy - r * 0.1);
+                cairo_close_path(cr);
+                FillStroke(cr, kGold, kInk, r * 0.08);
+            })),
+            // A cup on its foot.
+            S("UI", "icon_challenge", 128, 128, IconBadge(Rgb::Bytes(150, 80, 230), [](cairo_t* cr, double cx, double cy, double r) {
+                cairo_move_to(cr, cx - r * 0.46, cy - r * 0.5);
+                cairo_line_to(cr, cx + r * 0.46, cy - r * 0.5);
+                cairo_curve_to(cr, cx + r * 0.46, cy + r * 0.1, cx + r * 0.2, cy + r * 0.2, cx, cy + r * 0.2);
+                cairo_curve_to(cr, cx - r * 0.2, cy + r * 0.2, cx - r * 0.46, cy + r * 0.1, cx - r * 0.46, cy - r * 0.5);
+                cairo_close_path(cr);
+                FillStroke(cr, kGold, kInk, r * 0.08);
+                cairo_rectangle(cr, cx - r * 0.08, cy + r * 0.2, r * 0.16, r * 0.24);
+                cairo_rectangle(cr, cx - r * 0.3, cy + r * 0.44, r * 0.6, r * 0.14);
+                FillStroke(cr, kGold, kInk, r * 0.06);
+            })),
+            // A wheel of eight coloured wedges with its pointer.
+            S("UI", "icon_lucky_spin", 128, 128, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2 + h * 0.03, r = std::min(w, h) * 0.42;
+                const Rgb wedges[] = {Rgb::Bytes(235, 60, 70), Rgb::Bytes(255, 205, 40), Rgb::Bytes(60, 170, 240),
+                                      Rgb::Bytes(90, 200, 90)};
+                for (int i = 0; i < 8; ++i) {
+                    cairo_move_to(cr, cx, cy);
+                    cairo_arc(cr, cx, cy, r, 2 * kPi * i / 8, 2 * kPi * (i + 1) / 8);
+                    cairo_close_path(cr);
+                    SetColor(cr, wedges[i % 4]);
+                    cairo_fill(cr);
+                }
+                cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+                cairo_set_line_width(cr, r * 0.1);
+                SetColor(cr, kInk);
+                cairo_stroke(cr);
+                cairo_arc(cr, cx, cy, r * 0.16, 0, 2 * kPi);
+                FillStroke(cr, kGold, kInk, r * 0.06);
+                cairo_move_to(cr, cx - r * 0.16, cy - r * 1.1);
+                cairo_line_to(cr, cx + r * 0.16, cy - r * 1.1);
+                cairo_line_to(cr, cx, cy - r * 0.78);
+                cairo_close_path(cr);
+                FillStroke(cr, kWhite, kInk, r * 0.06);
+            }),
         };
         return t;
     }();
