@@ -23,6 +23,7 @@ std::vector<Ref> All() {
     add(UI, GIFT_BOX);
     add(UI, PLUS_MINUS);
     add(UI, LEVEL_BALL);
+    add(UI, MAP_OVERLAY);
     add(UI, LEVEL_EGG);
     add(UI, PARTICLE_LINE);
     add(UI, PACK_ICON);

@@ -132,7 +132,8 @@ TEST_F(FirstSceneTest, TheRootsHoldTheRegisteredPartsInRegistrationOrder) {
     EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::BeforeRoots),
               (std::vector<std::string>{"TillmoorContext", "Main Camera", "LogEventManager", "RemoteConfigManager",
                                         "AdManager", "GlimUIManager"}));
-    EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::AfterRoots), std::vector<std::string>{"Director"});
+    // The map overlay is placed after the roots, so that it can build under "UIOverlay".
+    EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::AfterRoots), (std::vector<std::string>{"Director", "SettingOverlay"}));
     EXPECT_EQ(GameParts::ScreenNames(), (std::vector<std::string>{"LevelScene", "PlayScene"}));
     EXPECT_EQ(ChildNames(RootContaining(*scene, "GameScene")), GameParts::ScreenNames());
     EXPECT_TRUE(rt::Templates::Has("messageBlock")) << "the scene area's template";
