@@ -2,6 +2,7 @@
 // packing, slot reuse and chunk boundaries.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,27 @@ TEST_F(TweenStorageTest, KillsAndNewTweensDuringAnUpdateTakeEffectInOrder) {
     Frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "made"}));
     EXPECT_FALSE(later.IsActive());
+}
+
+// A setter that throws ends its own tween only: the tweens on either side of it in the update
+// order still write in that frame and the frames after.
+TEST_F(TweenStorageTest, AThrowingSetterKillsOnlyItsTweenMidUpdate) {
+    LogCapture log;
+    std::vector<std::string> writes;
+    Tween before = Logged(writes, "before");
+    Tween bad = Tweens::To([] { return 0.0f; }, [](float) { throw std::runtime_error("bad setter"); }, 1.0f, 10.0f);
+    Tween badStart = Tweens::To([]() -> float { throw std::runtime_error("bad getter"); }, [](float) {}, 1.0f, 10.0f);
+    Tween after = Logged(writes, "after");
+    Frames(1);
+    EXPECT_EQ(writes, (std::vector<std::string>{"before", "after"}));
+    EXPECT_TRUE(log.Contains("Exception in tween: bad setter"));
+    EXPECT_TRUE(log.Contains("Exception in tween: bad getter"));
+    EXPECT_FALSE(bad.IsActive());
+    EXPECT_FALSE(badStart.IsActive());
+    writes.clear();
+    Frames(2);
+    EXPECT_EQ(writes, (std::vector<std::string>{"before", "after", "before", "after"}));
+    EXPECT_TRUE(before.IsActive() && after.IsActive());
 }
 
 // More tweens than one storage chunk holds; every other one dies, so the pack moves records

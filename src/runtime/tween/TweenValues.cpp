@@ -200,31 +200,44 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
     // Tweens made during the update wait for the next one; the records walked here stay put
     // (new ones go to the end, packing waits for the next update).
     const uint32_t n = c.hot.count();
-    uint32_t run = 0;
-    for (uint32_t p = 0; p < n; p += run) {
-        Hot* const recs = c.hot.Run(p, n, run);
-        for (uint32_t j = 0; j < run; ++j) {
-            Hot& h = recs[j];
-            const uint32_t flags = h.flags;
-            const double dt = deltas[(flags & kUnscaled) ? 1 : 0];
-            const bool ran = GuardedCall("tween", [&] {
-                const double to = h.elapsed + dt;
-                if ((flags & kFastMask) == kFastWant && to < h.duration - kEps &&
-                    (!(flags & kLinked) || LinkAlive(h))) {
-                    h.elapsed = to;
-                    const float e = EaseAt(h, static_cast<float>(to / h.duration));
-                    if (h.prop == Prop::Float) {
-                        h.setFloat(h.start0 + h.change0 * e);
-                    } else {
-                        WriteEased(h, h.slot, e, 0.0f);  // a tween outside any sequence has no inherited loops
+    uint32_t p = 0;  // the record being updated
+    while (p < n) {
+        // One guard around the walk rather than one a tween (a guard a tween kept values from
+        // staying in registers across the setter call): what a getter, setter or callback throws
+        // is logged, kills that tween only, and the walk goes on with the next one.
+        try {
+            while (p < n) {
+                uint32_t run = 0;
+                Hot* const recs = c.hot.Run(p, n, run);
+                for (uint32_t j = 0; j < run; ++j, ++p) {
+                    Hot& h = recs[j];
+                    const uint32_t flags = h.flags;
+                    const double dt = deltas[(flags & kUnscaled) ? 1 : 0];
+                    const double to = h.elapsed + dt;
+                    if ((flags & kFastMask) == kFastWant && to < h.duration - kEps &&
+                        (!(flags & kLinked) || LinkAlive(h))) {
+                        h.elapsed = to;
+                        const float e = EaseAt(h, static_cast<float>(to / h.duration));
+                        if (h.prop == Prop::Float) {
+                            h.setFloat(h.start0 + h.change0 * e);
+                        } else {
+                            WriteEased(h, h.slot, e, 0.0f);  // a tween outside any sequence has no inherited loops
+                        }
+                        if (flags & kHasOnUpdate) Fire(h.slot, &Cold::onUpdate);
+                    } else if ((flags & (kPlaying | kNested)) == kPlaying) {
+                        // Dead tweens have lost kPlaying; tweens inside a sequence are run by it.
+                        UpdateRoot(h.slot, dt);
                     }
-                    if (flags & kHasOnUpdate) Fire(h.slot, &Cold::onUpdate);
-                } else if ((flags & (kPlaying | kNested)) == kPlaying) {
-                    // Dead tweens have lost kPlaying; tweens inside a sequence are run by it.
-                    UpdateRoot(h.slot, dt);
                 }
-            });
-            if (!ran) KillSlot(h.slot, false);  // records do not move during the update: the same tween
+            }
+        } catch (...) {
+            try {
+                LogException("tween", std::current_exception());
+            } catch (...) {
+                // Out of memory while describing the failure: the tween still dies.
+            }
+            KillSlot(c.hot.At(p).slot, false);  // records do not move during the update: the same tween
+            ++p;
         }
     }
     c.updating = false;
