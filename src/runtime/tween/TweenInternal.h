@@ -283,15 +283,17 @@ inline double Full(const Hot& h) {
     return h.w().loops < 0 ? std::numeric_limits<double>::infinity() : h.duration * h.w().loops;
 }
 
-inline bool LinkAlive(const Hot& h) {
-    if (h.w().link.expired()) return false;
-    switch (h.w().linkKind) {
-        case LinkKind::Object: return !static_cast<const GameObject*>(h.w().linkObj)->isDestroyed();
-        case LinkKind::Component: return !static_cast<const Component*>(h.w().linkObj)->isDestroyed();
+inline bool LinkAlive(const Warm& w) {
+    if (w.link.expired()) return false;
+    switch (w.linkKind) {
+        case LinkKind::Object: return !static_cast<const GameObject*>(w.linkObj)->isDestroyed();
+        case LinkKind::Component: return !static_cast<const Component*>(w.linkObj)->isDestroyed();
         case LinkKind::None: break;
     }
     return true;
 }
+
+inline bool LinkAlive(const Hot& h) { return LinkAlive(h.w()); }
 
 // The live tween a handle names when it is not inside a sequence, or null.
 inline Hot* LiveRoot(detail::TweenRef r) {

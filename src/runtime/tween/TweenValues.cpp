@@ -14,6 +14,7 @@ namespace tween_internal {
 namespace {
 
 void Read(Hot& h, Cold& c, float* out) {
+    const Warm& w = h.w();
     auto put3 = [out](Vec3 v) {
         out[0] = v.x;
         out[1] = v.y;
@@ -42,10 +43,10 @@ void Read(Hot& h, Cold& c, float* out) {
                 out[3] = v.a;
             }
             break;
-        case Prop::LocalPos: put3(h.w().tr->localPosition()); break;
-        case Prop::Pos: put3(h.w().tr->position()); break;
-        case Prop::LocalScale: put3(h.w().tr->localScale()); break;
-        case Prop::LocalEuler: put3(h.w().tr->localEulerAngles()); break;
+        case Prop::LocalPos: put3(w.tr->localPosition()); break;
+        case Prop::Pos: put3(w.tr->position()); break;
+        case Prop::LocalScale: put3(w.tr->localScale()); break;
+        case Prop::LocalEuler: put3(w.tr->localEulerAngles()); break;
         case Prop::Sequence: break;
     }
 }
@@ -62,7 +63,7 @@ Vec3 Axes(uint8_t mask, const float* v, Current&& current) {
     return cur;
 }
 
-void Write(Hot& h, uint32_t s, const float* v) {
+void Write(Hot& h, const Warm& w, uint32_t s, const float* v) {
     if (h.prop == Prop::Float) {
         h.setFloat(v[0]);
         return;
@@ -89,11 +90,11 @@ void Write(Hot& h, uint32_t s, const float* v) {
                 }
             }
             break;
-        case Prop::LocalPos: h.w().tr->SetLocalPosition(Axes(h.w().mask, v, [&] { return h.w().tr->localPosition(); })); break;
-        case Prop::Pos: h.w().tr->SetPosition(Axes(h.w().mask, v, [&] { return h.w().tr->position(); })); break;
-        case Prop::LocalScale: h.w().tr->SetLocalScale(Axes(h.w().mask, v, [&] { return h.w().tr->localScale(); })); break;
+        case Prop::LocalPos: w.tr->SetLocalPosition(Axes(w.mask, v, [&] { return w.tr->localPosition(); })); break;
+        case Prop::Pos: w.tr->SetPosition(Axes(w.mask, v, [&] { return w.tr->position(); })); break;
+        case Prop::LocalScale: w.tr->SetLocalScale(Axes(w.mask, v, [&] { return w.tr->localScale(); })); break;
         case Prop::LocalEuler:
-            h.w().tr->SetLocalEulerAngles(Axes(h.w().mask, v, [&] { return h.w().tr->localEulerAngles(); }));
+            w.tr->SetLocalEulerAngles(Axes(w.mask, v, [&] { return w.tr->localEulerAngles(); }));
             break;
         case Prop::Sequence: break;
     }
@@ -114,19 +115,19 @@ inline float EaseAt(const Hot& h, float t) {
 
 // Writes a tweener's values for eased progress `e`, `inc` whole changes further on (incremental
 // loops). The end values are written exactly at e == 1.
-inline void WriteEased(Hot& h, uint32_t s, float e, float inc) {
+inline void WriteEased(Hot& h, const Warm& w, uint32_t s, float e, float inc) {
     float v[4];
     if (h.flags & kPath) {
         const Vec3 p = C().cold[s].path->PointAt(e);
-        v[0] = p.x + h.w().change[0] * inc;
-        v[1] = p.y + h.w().change[1] * inc;
-        v[2] = p.z + h.w().change[2] * inc;
+        v[0] = p.x + w.change[0] * inc;
+        v[1] = p.y + w.change[1] * inc;
+        v[2] = p.z + w.change[2] * inc;
     } else if (e == 1.0f) {
-        for (int i = 0; i < 4; ++i) v[i] = h.w().end[i] + h.w().change[i] * inc;
+        for (int i = 0; i < 4; ++i) v[i] = w.end[i] + w.change[i] * inc;
     } else {
-        for (int i = 0; i < 4; ++i) v[i] = h.w().start[i] + h.w().change[i] * (e + inc);
+        for (int i = 0; i < 4; ++i) v[i] = w.start[i] + w.change[i] * (e + inc);
     }
-    Write(h, s, v);
+    Write(h, w, s, v);
 }
 
 }  // namespace
@@ -135,15 +136,16 @@ inline void WriteEased(Hot& h, uint32_t s, float e, float inc) {
 bool Startup(uint32_t s) {
     Core& co = C();
     Hot& h = co.hot[s];
+    Warm& w = co.hot.W(s);
     Cold& c = co.cold[s];
     h.flags |= kStarted;
-    h.w().invDuration = h.duration > 0 ? 1.0 / h.duration : 0.0;
+    w.invDuration = h.duration > 0 ? 1.0 / h.duration : 0.0;
     if (h.prop == Prop::Sequence) {
         std::stable_sort(c.children.begin(), c.children.end(),
                          [](const Child& a, const Child& b) { return a.start < b.start; });
         return true;
     }
-    if ((h.flags & kLinked) && !LinkAlive(h)) {
+    if ((h.flags & kLinked) && !LinkAlive(w)) {
         if (h.flags & kNested) return true;  // it writes nothing from now on; its sequence decides
         KillSlot(s, false);
         return false;
@@ -152,34 +154,35 @@ bool Startup(uint32_t s) {
         const Vec3 a = c.path->PointAt(0), b = c.path->PointAt(1);
         const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
         for (int i = 0; i < 3; ++i) {
-            h.w().start[i] = pa[i];
-            h.w().end[i] = pb[i];
-            h.w().change[i] = pb[i] - pa[i];
+            w.start[i] = pa[i];
+            w.end[i] = pb[i];
+            w.change[i] = pb[i] - pa[i];
         }
-        h.start0 = h.w().start[0];
-        h.change0 = h.w().change[0];
+        h.start0 = w.start[0];
+        h.change0 = w.change[0];
         return true;
     }
     float cur[4] = {0, 0, 0, 0};
     Read(h, c, cur);
-    for (int i = 0; i < h.w().dims; ++i) {
+    for (int i = 0; i < w.dims; ++i) {
         const float end = (h.flags & kRelative) ? cur[i] + c.endIn[i] : c.endIn[i];
-        h.w().start[i] = cur[i];
-        h.w().end[i] = end;
-        h.w().change[i] = (h.flags & kFastRotate) ? mathf::DeltaAngle(cur[i], end) : end - cur[i];
+        w.start[i] = cur[i];
+        w.end[i] = end;
+        w.change[i] = (h.flags & kFastRotate) ? mathf::DeltaAngle(cur[i], end) : end - cur[i];
     }
-    h.start0 = h.w().start[0];
-    h.change0 = h.w().change[0];
+    h.start0 = w.start[0];
+    h.change0 = w.change[0];
     return true;
 }
 
 // Writes a tweener's values for loop k at `pos` seconds into it.
 void ApplyTweener(Hot& h, uint32_t s, int64_t k, double pos) {
-    if ((h.flags & kLinked) && !LinkAlive(h)) return;
-    float t = h.duration > 0 ? static_cast<float>(pos * h.w().invDuration) : 1.0f;
-    if (h.w().loopType == LoopType::Yoyo && (k & 1)) t = 1 - t;
-    const float e = Evaluate(h.ease, t, h.w().amp, h.w().period);
-    WriteEased(h, s, e, static_cast<float>((h.w().loopType == LoopType::Incremental ? k : 0) + h.w().incOffset));
+    const Warm& w = h.w();
+    if ((h.flags & kLinked) && !LinkAlive(w)) return;
+    float t = h.duration > 0 ? static_cast<float>(pos * w.invDuration) : 1.0f;
+    if (w.loopType == LoopType::Yoyo && (k & 1)) t = 1 - t;
+    const float e = Evaluate(h.ease, t, w.amp, w.period);
+    WriteEased(h, w, s, e, static_cast<float>((w.loopType == LoopType::Incremental ? k : 0) + w.incOffset));
 }
 
 }  // namespace tween_internal
@@ -214,14 +217,16 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
                     const uint32_t flags = h.flags;
                     const double dt = deltas[(flags & kUnscaled) ? 1 : 0];
                     const double to = h.elapsed + dt;
+                    const Warm* w = nullptr;  // looked up once, and only off the float path
                     if ((flags & kFastMask) == kFastWant && to < h.duration - kEps &&
-                        (!(flags & kLinked) || LinkAlive(h))) {
+                        (!(flags & kLinked) || LinkAlive(*(w = &h.w())))) {
                         h.elapsed = to;
                         const float e = EaseAt(h, static_cast<float>(to / h.duration));
                         if (h.prop == Prop::Float) {
                             h.setFloat(h.start0 + h.change0 * e);
                         } else {
-                            WriteEased(h, h.slot, e, 0.0f);  // a tween outside any sequence has no inherited loops
+                            // A tween outside any sequence has no inherited loops.
+                            WriteEased(h, w ? *w : h.w(), h.slot, e, 0.0f);
                         }
                         if (flags & kHasOnUpdate) Fire(h.slot, &Cold::onUpdate);
                     } else if ((flags & (kPlaying | kNested)) == kPlaying) {
