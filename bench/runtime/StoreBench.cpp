@@ -1,6 +1,8 @@
 // Cost of a save of a few changed keys in a store of realistic size, on a real SQLite file.
 // Baselines: the same writes to memory without a save, and the same bytes written to a plain
-// file followed by fdatasync (the floor a durable save cannot beat).
+// file followed by fdatasync (the floor a durable save cannot beat): appended, as a journal
+// that grows (each sync also commits the file's new size), and written over the same place, as
+// a journal that has wrapped after a checkpoint (the sync writes the data only).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,5 +99,28 @@ void BM_Baseline_PlainFileWriteFdatasync(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Baseline_PlainFileWriteFdatasync)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_PlainFileOverwriteFdatasync(benchmark::State& state) {
+    auto dir = MakeTempDir();
+    int fd = ::open((dir / "plain.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    std::string payload;
+    auto keys = Keys();
+    for (int i = 0; i < kChanged; ++i) payload += keys[static_cast<size_t>(i) * (kKeys / kChanged)] + "\x01" + "1234";
+    // Written and synced once, so that the file's size never changes below.
+    if (::pwrite(fd, payload.data(), payload.size(), 0) != static_cast<ssize_t>(payload.size()) || ::fsync(fd) != 0)
+        state.SkipWithError("write failed");
+    for (auto _ : state) {
+        if (::pwrite(fd, payload.data(), payload.size(), 0) != static_cast<ssize_t>(payload.size()) ||
+            ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+    }
+    ::close(fd);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Baseline_PlainFileOverwriteFdatasync)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

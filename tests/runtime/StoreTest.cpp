@@ -15,6 +15,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/Product.h"
@@ -346,6 +347,53 @@ TEST_F(StoreTest, AMissingFileIsCreatedByTheFirstSaveWithThatSaveInIt) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// A save's journal frames go to the file in one write; another connection (a tool) must see each
+// save whole as soon as it returns, also across the journal's checkpoints (which read frames back)
+// and for values larger than the gathered run (long strings spill over many pages).
+TEST_F(StoreTest, EverySaveIsWholeForAnotherConnectionAcrossCheckpoints) {
+    constexpr int kKeys = 300;
+    std::vector<int> values(kKeys, 0);
+    ASSERT_TRUE(Store::OpenFile(path_));
+    for (int i = 0; i < kKeys; ++i) Store::SetInt("k" + std::to_string(i), 0);
+    ASSERT_TRUE(Store::Save());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // One read transaction each: what another process sees once the save has returned.
+    auto query = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return std::string(sqlite3_errmsg(db));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = std::to_string(sqlite3_column_int64(st, 0)) + "/" + std::to_string(sqlite3_column_int64(st, 1));
+        else
+            out = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return out;
+    };
+    for (int save = 1; save <= 150; ++save) {
+        for (int j = 0; j < 10; ++j) {
+            const int k = (save * 7 + j * 29) % kKeys;
+            values[static_cast<size_t>(k)] = save;
+            Store::SetInt("k" + std::to_string(k), save);
+        }
+        // A long value each save, every tenth one past the size a save's frames are gathered in.
+        const int len = save % 10 == 0 ? 100000 : 3000 + save;
+        Store::SetString("long", std::string(static_cast<size_t>(len), static_cast<char>('a' + save % 26)));
+        ASSERT_TRUE(Store::Save());
+        int64_t sum = 0;
+        for (int v : values) sum += v;
+        EXPECT_EQ(query("SELECT count(*), sum(value) FROM kv WHERE type = 1"), "300/" + std::to_string(sum))
+            << "save " << save;
+        EXPECT_EQ(query("SELECT length(value), unicode(value) FROM kv WHERE key = 'long'"),
+                  std::to_string(len) + "/" + std::to_string('a' + save % 26))
+            << "save " << save;
+    }
+    sqlite3_close(db);
+    Reopen();
+    EXPECT_EQ(Store::GetString("long"), std::string(100000, static_cast<char>('a' + 150 % 26)));
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(Store::GetInt("k" + std::to_string(i)), values[static_cast<size_t>(i)]) << i;
 }
 
 // A folder the store can never be written to is refused at the open, not at the first save.

@@ -50,13 +50,13 @@ void Place(detail::TweenRef seq, double at, detail::TweenRef t) {
     Hot* x = Addable(seq, t);
     if (!x) return;
     Core& core = C();
-    if (x->loops < 0) {
+    if (x->w().loops < 0) {
         Log::Warning("Tween: infinite loops inside a sequence run once");
-        x->loops = 1;
+        x->w().loops = 1;
     }
     Cold& xc = core.cold[t.slot];
     const double start = at + xc.delay;
-    const double end = start + x->duration * x->loops;
+    const double end = start + x->duration * x->w().loops;
     IndexRemove(t.slot);
     x->flags |= kNested | kDelayDone;
     x->flags &= ~(kAutoKill | kUnscaled);
@@ -83,9 +83,9 @@ Sequence Sequence::Create() {
     const uint32_t s = Alloc(Prop::Sequence);
     Hot& h = C().hot[s];
     h.ease = Ease::Linear;
-    h.dims = 0;
+    h.w().dims = 0;
     Sequence seq;
-    seq.r_ = detail::TweenRef{s, h.gen};
+    seq.r_ = detail::TweenRef{s, h.w().gen};
     return seq;
 }
 
@@ -98,7 +98,7 @@ Sequence& Sequence::Prepend(const Tween& t) {
     Hot* h = Editable(r_);
     Hot* x = h ? Addable(r_, t.ref()) : nullptr;
     if (!x) return *this;
-    const double len = C().cold[t.ref().slot].delay + x->duration * (x->loops < 0 ? 1 : x->loops);
+    const double len = C().cold[t.ref().slot].delay + x->duration * (x->w().loops < 0 ? 1 : x->w().loops);
     Shift(C().cold[r_.slot], len);
     h->duration += len;
     Place(r_, 0, t.ref());

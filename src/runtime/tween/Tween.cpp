@@ -41,7 +41,7 @@ public:
         if (n_ > kInline) more_.reserve(n_);
         for (size_t i = 0; i < n_; ++i) {
             const uint32_t s = (*list)[i];
-            const detail::TweenRef r{s, c.hot[s].gen};
+            const detail::TweenRef r{s, c.hot.W(s).gen};
             if (i < kInline) inline_[i] = r;
             else more_.push_back(r);
         }
@@ -73,10 +73,11 @@ template <class F>
 int ForEachRoot(F&& op) {
     Core& c = C();
     std::vector<detail::TweenRef> refs;
-    refs.reserve(c.active.size());
-    for (const Active& a : c.active) {
-        const Hot& h = *a.hot;
-        if (h.state == State::Live && !(h.flags & kNested)) refs.push_back({a.slot, h.gen});
+    const uint32_t n = c.hot.count();
+    refs.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const Hot& h = c.hot.At(i);
+        if (h.slot != kNoSlot && h.w().state == State::Live && !(h.flags & kNested)) refs.push_back({h.slot, h.w().gen});
     }
     int count = 0;
     for (const auto& r : refs) {
@@ -91,7 +92,7 @@ bool AnyPlaying(const std::vector<uint32_t>* list) {
     if (!list) return false;
     for (uint32_t s : *list) {
         const Hot& h = C().hot[s];
-        if (h.state == State::Live && (h.flags & kPlaying) && !(h.flags & kComplete)) return true;
+        if (h.w().state == State::Live && (h.flags & kPlaying) && !(h.flags & kComplete)) return true;
     }
     return false;
 }
@@ -101,24 +102,24 @@ bool AnyPlaying(const std::vector<uint32_t>* list) {
 // --- by id and target --------------------------------------------------------------------------
 
 int Tweens::Kill(const TweenId& id, bool complete) {
-    return ForEach(IndexList(id), [&](uint32_t s) { detail::TweenApi::Kill({s, C().hot[s].gen}, complete); });
+    return ForEach(IndexList(id), [&](uint32_t s) { detail::TweenApi::Kill({s, C().hot.W(s).gen}, complete); });
 }
 
 int Tweens::KillTarget(const void* target, bool complete) {
-    return ForEach(TargetList(target), [&](uint32_t s) { detail::TweenApi::Kill({s, C().hot[s].gen}, complete); });
+    return ForEach(TargetList(target), [&](uint32_t s) { detail::TweenApi::Kill({s, C().hot.W(s).gen}, complete); });
 }
 
 int Tweens::KillAll(bool complete) {
-    return ForEachRoot([&](uint32_t s) { detail::TweenApi::Kill({s, C().hot[s].gen}, complete); });
+    return ForEachRoot([&](uint32_t s) { detail::TweenApi::Kill({s, C().hot.W(s).gen}, complete); });
 }
 
 int Tweens::Complete(const TweenId& id, bool withCallbacks) {
-    return ForEach(IndexList(id), [&](uint32_t s) { detail::TweenApi::Complete({s, C().hot[s].gen}, withCallbacks); });
+    return ForEach(IndexList(id), [&](uint32_t s) { detail::TweenApi::Complete({s, C().hot.W(s).gen}, withCallbacks); });
 }
 
 int Tweens::CompleteTarget(const void* target, bool withCallbacks) {
     return ForEach(TargetList(target),
-                   [&](uint32_t s) { detail::TweenApi::Complete({s, C().hot[s].gen}, withCallbacks); });
+                   [&](uint32_t s) { detail::TweenApi::Complete({s, C().hot.W(s).gen}, withCallbacks); });
 }
 
 int Tweens::CompleteTargetQuietly(const void* target) {
@@ -126,23 +127,23 @@ int Tweens::CompleteTargetQuietly(const void* target) {
 }
 
 int Tweens::CompleteAll(bool withCallbacks) {
-    return ForEachRoot([&](uint32_t s) { detail::TweenApi::Complete({s, C().hot[s].gen}, withCallbacks); });
+    return ForEachRoot([&](uint32_t s) { detail::TweenApi::Complete({s, C().hot.W(s).gen}, withCallbacks); });
 }
 
 int Tweens::Pause(const TweenId& id) {
-    return ForEach(IndexList(id), [](uint32_t s) { detail::TweenApi::Pause({s, C().hot[s].gen}); });
+    return ForEach(IndexList(id), [](uint32_t s) { detail::TweenApi::Pause({s, C().hot.W(s).gen}); });
 }
 
 int Tweens::PauseTarget(const void* target) {
-    return ForEach(TargetList(target), [](uint32_t s) { detail::TweenApi::Pause({s, C().hot[s].gen}); });
+    return ForEach(TargetList(target), [](uint32_t s) { detail::TweenApi::Pause({s, C().hot.W(s).gen}); });
 }
 
 int Tweens::Play(const TweenId& id) {
-    return ForEach(IndexList(id), [](uint32_t s) { detail::TweenApi::Play({s, C().hot[s].gen}); });
+    return ForEach(IndexList(id), [](uint32_t s) { detail::TweenApi::Play({s, C().hot.W(s).gen}); });
 }
 
 int Tweens::PlayTarget(const void* target) {
-    return ForEach(TargetList(target), [](uint32_t s) { detail::TweenApi::Play({s, C().hot[s].gen}); });
+    return ForEach(TargetList(target), [](uint32_t s) { detail::TweenApi::Play({s, C().hot.W(s).gen}); });
 }
 
 bool Tweens::IsActive(const TweenId& id) {
@@ -161,20 +162,20 @@ bool Tweens::IsTweeningTarget(const void* target) { return AnyPlaying(TargetList
 int Tweens::ActiveCount() {
     int n = 0;
     Core& c = C();
-    for (const Active& a : c.active) {
-        const Hot& h = *a.hot;
-        if (h.state == State::Live && !(h.flags & kNested)) ++n;
+    for (uint32_t i = 0; i < c.hot.count(); ++i) {
+        const Hot& h = c.hot.At(i);
+        if (h.slot != kNoSlot && h.w().state == State::Live && !(h.flags & kNested)) ++n;
     }
     return n;
 }
 
 void Tweens::KillAllNow() {
     Core& c = C();
-    for (uint32_t s = 0; s < c.hot.size(); ++s) {
-        Hot& h = c.hot[s];
-        if (h.state != State::Live) continue;
+    for (uint32_t i = 0; i < c.hot.count(); ++i) {
+        Hot& h = c.hot.At(i);
+        if (h.slot == kNoSlot || h.w().state != State::Live) continue;
         MarkDead(h);
-        c.cold[s].indexed = false;
+        c.cold[h.slot].indexed = false;
     }
     c.intIds.clear();
     c.textIds.clear();

@@ -1,5 +1,6 @@
 // Making tweens: through a getter and a setter, and the transform shortcuts.
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@ using namespace tween_internal;
 namespace {
 
 // The handle of the tween in slot `s`.
-Tween HandleOf(uint32_t s) { return Tween(detail::TweenRef{s, C().hot[s].gen}); }
+Tween HandleOf(uint32_t s) { return Tween(detail::TweenRef{s, C().hot.W(s).gen}); }
 
 uint8_t DimsOf(Prop p) {
     switch (p) {
@@ -30,9 +31,9 @@ uint32_t NewTweener(Prop prop, double duration, const float* endIn) {
     const uint32_t s = Alloc(prop);
     Hot& h = C().hot[s];
     h.duration = Seconds(duration);
-    h.dims = DimsOf(prop);
+    h.w().dims = DimsOf(prop);
     Cold& c = C().cold[s];
-    for (int i = 0; i < h.dims; ++i) c.endIn[i] = endIn[i];
+    for (int i = 0; i < h.w().dims; ++i) c.endIn[i] = endIn[i];
     return s;
 }
 
@@ -40,12 +41,12 @@ Tween TransformTween(Transform& t, Prop prop, Vec3 end, float duration, uint8_t 
     const float e[3] = {end.x, end.y, end.z};
     const uint32_t s = NewTweener(prop, duration, e);
     Hot& h = C().hot[s];
-    h.tr = &t;
-    h.mask = mask;
+    h.w().tr = &t;
+    h.w().mask = mask;
     GameObject& go = t.gameObject();
-    h.linkObj = &go;
-    h.linkKind = LinkKind::Object;
-    h.link = go.weak_from_this();
+    h.w().linkObj = &go;
+    h.w().linkKind = LinkKind::Object;
+    h.w().link = go.weak_from_this();
     h.flags |= kLinked;
     C().cold[s].target = &t;
     IndexAdd(s);
@@ -57,7 +58,10 @@ template <class Get, class Set>
 uint32_t GetterSetterTween(Prop prop, float duration, const float* endIn, Get&& get, Set&& set) {
     const uint32_t s = NewTweener(prop, duration, endIn);
     C().cold[s].get = std::forward<Get>(get);
-    C().hot[s].set = std::forward<Set>(set);
+    if constexpr (std::is_same_v<std::decay_t<Set>, std::function<void(float)>>)
+        C().hot[s].setFloat = std::forward<Set>(set);
+    else
+        C().cold[s].set = std::forward<Set>(set);
     return s;
 }
 
@@ -108,7 +112,7 @@ Tween Tweens::Rotate(std::function<Vec3()> get, std::function<void(Vec3)> set, V
 Tween Tweens::Path(std::function<void(Vec3)> set, std::vector<Vec3> points, float duration, int resolution) {
     const float e[3] = {0, 0, 0};
     const uint32_t s = NewTweener(Prop::Vec3, duration, e);
-    C().hot[s].set = std::move(set);
+    C().cold[s].set = std::move(set);
     return PathTween(s, std::move(points), resolution);
 }
 

@@ -63,7 +63,7 @@ float TweenApi::Elapsed(TweenRef r, bool includeLoops) {
 int TweenApi::CompletedLoops(TweenRef r) {
     Hot* h = LiveHot(r);
     if (!h) return 0;
-    if (h->flags & kComplete) return h->loops;
+    if (h->flags & kComplete) return h->w().loops;
     int64_t k;
     double pos;
     Split(*h, h->elapsed, k, pos);
@@ -72,14 +72,14 @@ int TweenApi::CompletedLoops(TweenRef r) {
 
 int TweenApi::Loops(TweenRef r) {
     Hot* h = LiveHot(r);
-    return h ? h->loops : 0;
+    return h ? h->w().loops : 0;
 }
 
 void TweenApi::SetEase(TweenRef r, Ease e, float overshootOrAmplitude, float period) {
     if (Hot* h = LiveHot(r)) {
         h->ease = e;
-        h->amp = overshootOrAmplitude;
-        h->period = period;
+        h->w().amp = overshootOrAmplitude;
+        h->w().period = period;
     }
 }
 
@@ -104,9 +104,9 @@ void TweenApi::SetLoops(TweenRef r, int loops, LoopType type) {
         Log::Warning("Tween: the loops of a tween inside a sequence cannot change");
         return;
     }
-    h->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
-    h->loopType = type;
-    SetFlag(h->flags, kLooping, h->loops != 1);
+    h->w().loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    h->w().loopType = type;
+    SetFlag(h->flags, kLooping, h->w().loops != 1);
 }
 
 void TweenApi::SetId(TweenRef r, TweenId id) {
@@ -144,9 +144,9 @@ void TweenApi::SetRelative(TweenRef r, bool relative) {
 void TweenApi::SetLink(TweenRef r, std::weak_ptr<const void> link, const GameObject* go, const Component* comp) {
     Hot* h = LiveHot(r);
     if (!h) return;
-    h->link = std::move(link);
-    h->linkObj = go ? static_cast<const void*>(go) : static_cast<const void*>(comp);
-    h->linkKind = go ? LinkKind::Object : (comp ? LinkKind::Component : LinkKind::None);
+    h->w().link = std::move(link);
+    h->w().linkObj = go ? static_cast<const void*>(go) : static_cast<const void*>(comp);
+    h->w().linkKind = go ? LinkKind::Object : (comp ? LinkKind::Component : LinkKind::None);
     h->flags |= kLinked;
 }
 

@@ -6,11 +6,15 @@
 // sequence timelines, completion), TweenHandle.cpp (the handle operations), TweenCreate.cpp (making
 // tweens), Tween.cpp (by id and target, queries), Sequence.cpp (building sequences).
 //
-// Every tween is a slot in two parallel pools: the data an update touches (Hot) and the rest
-// (Cold). Pools grow in fixed chunks, so a slot's address never changes: a callback may create
-// tweens while the update holds a reference to the one it is running. A handle is a slot and a
-// generation; killing a tween bumps its slot's generation at once, and the slot is recycled at the
-// start of the next update, once nothing can be walking it.
+// Every tween is a slot with two records: the data an update touches (Hot) and the rest (Cold).
+// The Hot records lie in one array in update order (creation order), so that an update is one
+// linear pass over them; a slot names its record through the slot table. Cold records stay by
+// slot. Both grow in fixed chunks, so a record's address never changes while tween code runs: a
+// callback may create tweens while the update holds a reference to the one it is running. A
+// handle is a slot and a generation; killing a tween bumps the generation at once, and the slot
+// is recycled (its Hot record dropped and the array packed) at the start of the next update,
+// once nothing can be walking it.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <exception>
@@ -74,30 +78,45 @@ using Setter = std::variant<std::monostate, std::function<void(float)>, std::fun
 using Getter = std::variant<std::monostate, std::function<float()>, std::function<Vec2()>, std::function<Vec3()>,
                             std::function<Color()>>;
 
-// Three cache lines; a running tween's update reads the first two only.
+struct Warm;
+
+// A tween's update record: one cache line holding everything the short update path reads and
+// writes (flags, ease, time, its first channel, its float setter). The records lie in one array
+// in update order; the rest of a tween's state is in its slot's Warm and Cold records.
 struct alignas(64) Hot {
-    uint32_t gen = 1;
-    uint32_t flags = 0;
-    int32_t loops = 1;  // -1: forever
-    float amp = kDefaultOvershoot;
-    float period = 0;
-    State state = State::Free;
-    Prop prop = Prop::Float;
+    uint16_t flags = 0;  // Flag bits
     Ease ease = Ease::OutQuad;
-    LoopType loopType = LoopType::Restart;
-    double elapsed = 0;      // within all loops, without the delay
-    double invDuration = 0;  // 1 / duration, set when the tween begins (0 for no duration)
+    Prop prop = Prop::Float;
+    uint32_t slot = kNoSlot;  // the tween's slot; kNoSlot: a freed record waiting for the pack
+    double elapsed = 0;       // within all loops, without the delay
     double duration = 0;
-    double fastEnd = 0;  // duration - kEps: the last time the short update path may reach
-    float start[4] = {};
-    float change[4] = {};
-    Setter set;
+    float start0 = 0;  // start[0] and change[0] again, for the short path (set with them)
+    float change0 = 0;
+    std::function<void(float)> setFloat;  // the setter of a Prop::Float tween
+    // The tween's Warm record.
+    Warm& w() const;
+};
+static_assert(sizeof(Hot) == 64, "one cache line: see above");
+static_assert(kSequence <= 0xFFFFu, "the flags fit Hot::flags");
+
+// What the long paths read, by slot (it outlives the Hot record of a freed tween: the generation).
+struct Warm {
+    uint32_t gen = 1;
+    uint32_t pos = kNoSlot;  // the Hot record's position in the update order; kNoSlot: free
+    State state = State::Free;
+    LoopType loopType = LoopType::Restart;
     uint8_t mask = 0xF;  // components written (transform shortcuts: kAxis... bits)
     uint8_t dims = 1;
     LinkKind linkKind = LinkKind::None;  // what linkObj points to
-    int32_t incOffset = 0;  // loops added by incremental parents
-    Transform* tr = nullptr;
+    int32_t loops = 1;                   // -1: forever
+    float amp = kDefaultOvershoot;
+    float period = 0;
+    int32_t incOffset = 0;   // loops added by incremental parents
+    double invDuration = 0;  // 1 / duration, set when the tween begins (0 for no duration)
+    float start[4] = {};
+    float change[4] = {};
     float end[4] = {};
+    Transform* tr = nullptr;
     const void* linkObj = nullptr;
     std::weak_ptr<const void> link;
 };
@@ -114,6 +133,7 @@ struct Cold {
     double delay = 0;
     double delayElapsed = 0;
     Getter get;
+    Setter set;  // the setter of a Vec2, Vec3 or Color tween (a float tween's is Hot::setFloat)
     float endIn[4] = {};  // the end value as given (an offset when relative)
     std::unique_ptr<CatmullRomPath> path;
     TweenId id;
@@ -136,8 +156,13 @@ public:
     T& operator[](uint32_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     uint32_t size() const { return size_; }
     uint32_t Grow() {
-        if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        if ((size_ >> kShift) >= chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
         return size_++;
+    }
+    // Drops the entries from `n` on (they go back to fresh values); the chunks stay for reuse.
+    void Truncate(uint32_t n) {
+        for (uint32_t i = n; i < size_; ++i) (*this)[i] = T{};
+        size_ = n < size_ ? n : size_;
     }
 
 private:
@@ -147,19 +172,48 @@ private:
 
 using TextHash = StringHash;
 
-// An entry of the update list: the slot and, for the update loop, its record.
-struct Active {
-    uint32_t slot;
-    Hot* hot;
+// The Hot records in update order and the Warm records by slot. `operator[]` takes a slot (of a
+// tween not yet freed); `At` a position in the update order.
+class HotTable {
+public:
+    Hot& operator[](uint32_t s) {
+        assert(warm_[s].pos != kNoSlot);
+        return recs_[warm_[s].pos];
+    }
+    Warm& W(uint32_t s) { return warm_[s]; }
+    // The number of slots.
+    uint32_t size() const { return warm_.size(); }
+    // The number of records in the update order (freed ones included until the pack).
+    uint32_t count() const { return recs_.size(); }
+    Hot& At(uint32_t p) { return recs_[p]; }
+    // The record at position `p` and how many follow it contiguously before `end` (its chunk).
+    Hot* Run(uint32_t p, uint32_t end, uint32_t& n) {
+        n = std::min(ChunkPool<Hot>::kChunk - (p & (ChunkPool<Hot>::kChunk - 1)), end - p);
+        return &recs_[p];
+    }
+    uint32_t NewSlot() { return warm_.Grow(); }
+    // A fresh record for slot `s` at the end of the update order.
+    Hot& Place(uint32_t s) {
+        const uint32_t p = recs_.Grow();
+        Hot& h = recs_[p];
+        h.slot = s;
+        warm_[s].pos = p;
+        return h;
+    }
+    // Drops the freed records, keeping the order of the rest.
+    void Pack();
+
+private:
+    ChunkPool<Hot> recs_;
+    ChunkPool<Warm> warm_;
 };
 
 struct Core {
-    ChunkPool<Hot> hot;
-    ChunkPool<Cold> cold;
+    HotTable hot;          // by slot, stored in update order (tweens in a sequence are skipped)
+    ChunkPool<Cold> cold;  // by slot
     std::vector<uint32_t> freeList;
-    std::vector<Active> active;  // tweens not in a sequence, in creation order
     std::vector<uint32_t> scratch;
-    uint32_t dirty = 0;  // entries of `active` that died or moved into a sequence
+    uint32_t dirty = 0;  // tweens that died or moved into a sequence since the last compaction
     int busy = 0;        // tween code (or a callback it called) is running: slots must not be recycled
     bool updating = false;
     bool hooked = false;
@@ -168,7 +222,12 @@ struct Core {
     std::unordered_map<const void*, std::vector<uint32_t>> targets;
 };
 
-Core& C();
+inline Core& C() {
+    static Core c;
+    return c;
+}
+
+inline Warm& Hot::w() const { return C().hot.W(slot); }
 // The live tween a handle names, or null.
 Hot* LiveHot(detail::TweenRef r);
 // A new live tween (playing, auto-kill) at the end of the update list.
@@ -184,7 +243,7 @@ inline uint32_t NextGen(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 // A non-negative, finite-or-infinite number of seconds (NaN and negatives read as 0).
 inline double Seconds(double v) { return v > 0 ? v : 0; }
 
-inline void SetFlag(uint32_t& flags, uint32_t flag, bool on) {
+inline void SetFlag(uint16_t& flags, uint32_t flag, bool on) {
     if (on) {
         flags |= flag;
     } else {
@@ -194,9 +253,10 @@ inline void SetFlag(uint32_t& flags, uint32_t flag, bool on) {
 
 // A live tween becomes dead: handles to it read as gone at once, its slot is recycled later.
 inline void MarkDead(Hot& h) {
-    assert(h.state == State::Live);
-    h.state = State::Dead;
-    h.gen = NextGen(h.gen);
+    Warm& w = h.w();
+    assert(w.state == State::Live);
+    w.state = State::Dead;
+    w.gen = NextGen(w.gen);
     h.flags &= ~kPlaying;
 }
 
@@ -214,24 +274,26 @@ struct Busy {
 
 // The slot still holds the live tween of that generation.
 inline bool Same(uint32_t s, uint32_t gen) {
-    const Hot& h = C().hot[s];
-    return h.gen == gen && h.state == State::Live;
+    const Warm& w = C().hot.W(s);
+    return w.gen == gen && w.state == State::Live;
 }
 
 // The length of all loops (infinite for endless loops).
 inline double Full(const Hot& h) {
-    return h.loops < 0 ? std::numeric_limits<double>::infinity() : h.duration * h.loops;
+    return h.w().loops < 0 ? std::numeric_limits<double>::infinity() : h.duration * h.w().loops;
 }
 
-inline bool LinkAlive(const Hot& h) {
-    if (h.link.expired()) return false;
-    switch (h.linkKind) {
-        case LinkKind::Object: return !static_cast<const GameObject*>(h.linkObj)->isDestroyed();
-        case LinkKind::Component: return !static_cast<const Component*>(h.linkObj)->isDestroyed();
+inline bool LinkAlive(const Warm& w) {
+    if (w.link.expired()) return false;
+    switch (w.linkKind) {
+        case LinkKind::Object: return !static_cast<const GameObject*>(w.linkObj)->isDestroyed();
+        case LinkKind::Component: return !static_cast<const Component*>(w.linkObj)->isDestroyed();
         case LinkKind::None: break;
     }
     return true;
 }
+
+inline bool LinkAlive(const Hot& h) { return LinkAlive(h.w()); }
 
 // The live tween a handle names when it is not inside a sequence, or null.
 inline Hot* LiveRoot(detail::TweenRef r) {
@@ -247,7 +309,7 @@ void Fire(uint32_t s, std::function<void()> Cold::*member);
 void FireChildCallback(uint32_t s, size_t index);
 // Kills a tween (its sequence's tweens with it). OnKill runs when asked.
 bool KillSlot(uint32_t s, bool fireOnKill);
-// Drops dead tweens from the update list and recycles their slots.
+// Recycles the slots of dead tweens and packs the update order.
 void Compact();
 
 // --- values (TweenValues.cpp) -----------------------------------------------------------------
@@ -274,7 +336,7 @@ void CompleteSlotQuietly(uint32_t s);
 template <class F>
 void Guarded(uint32_t s, F&& op) {
     const Busy busy;
-    const uint32_t gen = C().hot[s].gen;
+    const uint32_t gen = C().hot.W(s).gen;
     if (!GuardedCall("tween", std::forward<F>(op)) && Same(s, gen)) KillSlot(s, false);
 }
 

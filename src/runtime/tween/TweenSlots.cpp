@@ -23,7 +23,7 @@ void KillChildren(uint32_t s) {
     for (const Child& ch : c.cold[s].children) {
         if (ch.slot == kNoSlot) continue;
         Hot& x = c.hot[ch.slot];
-        if (x.state != State::Live) continue;
+        if (x.w().state != State::Live) continue;
         MarkDead(x);
         KillChildren(ch.slot);
     }
@@ -31,13 +31,16 @@ void KillChildren(uint32_t s) {
 
 void FreeTree(uint32_t s) {
     Core& c = C();
+    Warm& w = c.hot.W(s);
+    if (w.state == State::Free) return;
     Hot& h = c.hot[s];
-    if (h.state == State::Free) return;
     // Move the contents out first: destroying captured state may run arbitrary code.
     Hot oldHot = std::move(h);
+    Warm oldWarm = std::move(w);
     Cold oldCold = std::move(c.cold[s]);
-    h = Hot{};
-    h.gen = oldHot.state == State::Live ? NextGen(oldHot.gen) : oldHot.gen;
+    h = Hot{};  // no slot: dropped at the next pack
+    w = Warm{};
+    w.gen = oldWarm.state == State::Live ? NextGen(oldWarm.gen) : oldWarm.gen;
     c.cold[s] = Cold{};
     c.freeList.push_back(s);
     for (const Child& ch : oldCold.children)
@@ -61,11 +64,6 @@ void EnsureHook() {
 
 }  // namespace
 
-Core& C() {
-    static Core c;
-    return c;
-}
-
 namespace {
 // Tweens are engine state: a reset (a test fixture, the clean stop of the game) drops every one
 // of them without a callback, so nothing made before it writes into what comes after.
@@ -75,8 +73,8 @@ namespace {
 Hot* LiveHot(detail::TweenRef r) {
     Core& c = C();
     if (r.gen == 0 || r.slot >= c.hot.size()) return nullptr;
-    Hot& h = c.hot[r.slot];
-    return h.gen == r.gen && h.state == State::Live ? &h : nullptr;
+    const Warm& w = c.hot.W(r.slot);
+    return w.gen == r.gen && w.state == State::Live ? &c.hot[r.slot] : nullptr;
 }
 
 // Runs one of a tween's callbacks. The function is moved out while it runs, so that the callback
@@ -85,13 +83,13 @@ void Fire(uint32_t s, std::function<void()> Cold::*member) {
     Cold& c = C().cold[s];
     if (!(c.*member)) return;
     const Busy busy;
-    const uint32_t gen = C().hot[s].gen;
+    const uint32_t gen = C().hot.W(s).gen;
     std::function<void()> fn = std::move(c.*member);
     c.*member = nullptr;
     CallBack(fn);
     // Put it back unless the callback set another one or the tween died meanwhile.
     Cold& after = C().cold[s];
-    if (C().hot[s].gen == gen && !(after.*member)) after.*member = std::move(fn);
+    if (C().hot.W(s).gen == gen && !(after.*member)) after.*member = std::move(fn);
 }
 
 void FireChildCallback(uint32_t s, size_t index) {
@@ -108,7 +106,7 @@ void FireChildCallback(uint32_t s, size_t index) {
 bool KillSlot(uint32_t s, bool fireOnKill) {
     Core& c = C();
     Hot& h = c.hot[s];
-    if (h.state != State::Live) return false;
+    if (h.w().state != State::Live) return false;
     IndexRemove(s);
     MarkDead(h);
     if (!(h.flags & kNested)) ++c.dirty;
@@ -117,30 +115,41 @@ bool KillSlot(uint32_t s, bool fireOnKill) {
     return true;
 }
 
-// Drops dead tweens and tweens that went into a sequence from the update list, and recycles the
-// slots of the dead ones (a dead sequence takes its tweens along).
+void HotTable::Pack() {
+    uint32_t w = 0;
+    const uint32_t n = recs_.size();
+    for (uint32_t i = 0; i < n; ++i) {
+        Hot& r = recs_[i];
+        if (r.slot == kNoSlot) continue;  // freed
+        if (w != i) {
+            // Moving a record runs no user code: its setter only changes hands.
+            recs_[w] = std::move(r);
+            r.slot = kNoSlot;
+            warm_[recs_[w].slot].pos = w;
+        }
+        ++w;
+    }
+    recs_.Truncate(w);
+}
+
+// Recycles the slots of the dead tweens (a dead sequence takes its tweens along) and packs the
+// update order. Tweens inside a sequence keep their records; the update skips them.
 void Compact() {
     Core& c = C();
-    // Recycling under running tween code would pull slots from under its references.
+    // Recycling under running tween code would pull records from under its references.
     assert(c.busy == 0);
     if (c.dirty == 0) return;
     c.dirty = 0;
     std::vector<uint32_t> toFree;
     toFree.swap(c.scratch);  // reuses its capacity; FreeTree may run code that makes tweens
     toFree.clear();
-    size_t w = 0;
-    for (size_t i = 0; i < c.active.size(); ++i) {
-        const Active a = c.active[i];
-        assert(a.hot == &c.hot[a.slot]);  // chunks never move
-        const Hot& h = *a.hot;
-        if (h.state == State::Live && !(h.flags & kNested)) {
-            c.active[w++] = a;
-        } else if (h.state == State::Dead && !(h.flags & kNested)) {
-            toFree.push_back(a.slot);  // a sequence's own tweens are recycled with it
-        }
+    const uint32_t n = c.hot.count();
+    for (uint32_t i = 0; i < n; ++i) {
+        const Hot& h = c.hot.At(i);
+        if (h.slot != kNoSlot && h.w().state == State::Dead && !(h.flags & kNested)) toFree.push_back(h.slot);
     }
-    c.active.resize(w);
     for (uint32_t s : toFree) FreeTree(s);
+    c.hot.Pack();
     toFree.clear();
     c.scratch.swap(toFree);
 }
@@ -153,16 +162,15 @@ uint32_t Alloc(Prop prop) {
         s = c.freeList.back();
         c.freeList.pop_back();
     } else {
-        s = c.hot.Grow();
+        s = c.hot.NewSlot();
         c.cold.Grow();
     }
-    Hot& h = c.hot[s];
     // Only freed slots are on the free list, and no handle ever carries generation 0.
-    assert(h.state == State::Free && h.gen != 0);
-    h.state = State::Live;
+    assert(c.hot.W(s).state == State::Free && c.hot.W(s).gen != 0);
+    c.hot.W(s).state = State::Live;
+    Hot& h = c.hot.Place(s);
     h.prop = prop;
     h.flags = kPlaying | kAutoKill | kDelayDone | (prop == Prop::Sequence ? uint32_t{kSequence} : 0u);
-    c.active.push_back({s, &h});
     return s;
 }
 
@@ -170,7 +178,7 @@ void IndexAdd(uint32_t s) {
     Core& c = C();
     Hot& h = c.hot[s];
     Cold& cold = c.cold[s];
-    if (cold.indexed || h.state != State::Live || (h.flags & kNested)) return;
+    if (cold.indexed || h.w().state != State::Live || (h.flags & kNested)) return;
     if (cold.id.kind() == TweenId::Kind::Int) c.intIds[cold.id.intValue()].push_back(s);
     if (cold.id.kind() == TweenId::Kind::Text) {
         auto it = c.textIds.find(std::string_view(cold.id.text()));

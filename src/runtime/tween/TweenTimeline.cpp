@@ -10,14 +10,14 @@ namespace rt::tween_internal {
 
 void Split(const Hot& h, double time, int64_t& k, double& pos) {
     if (!(h.duration > 0)) {
-        k = h.loops > 0 ? h.loops - 1 : 0;
+        k = h.w().loops > 0 ? h.w().loops - 1 : 0;
         pos = 0;
         return;
     }
     double q = std::floor((time + kEps) / h.duration);
     if (!(q > 0)) q = 0;
-    if (h.loops > 0 && q >= h.loops) {
-        k = h.loops - 1;
+    if (h.w().loops > 0 && q >= h.w().loops) {
+        k = h.w().loops - 1;
         pos = h.duration;
         return;
     }
@@ -31,7 +31,7 @@ namespace {
 bool GotoChild(uint32_t cs, double local, Mode mode, int64_t inc) {
     Core& co = C();
     Hot& x = co.hot[cs];
-    const uint32_t gen = x.gen;
+    const uint32_t gen = x.w().gen;
     if (!(x.flags & kStarted)) Startup(cs);
     if (mode == Mode::Update && !(x.flags & kPlayedOnce)) {
         x.flags |= kPlayedOnce;
@@ -45,7 +45,7 @@ bool GotoChild(uint32_t cs, double local, Mode mode, int64_t inc) {
 // backward in reverse order. Callbacks fire when passed (at `from` too while `fresh`).
 bool Range(uint32_t s, double from, double to, bool fresh, int64_t inc, Mode mode) {
     Core& co = C();
-    const uint32_t gen = co.hot[s].gen;
+    const uint32_t gen = co.hot.W(s).gen;
     const size_t n = co.cold[s].children.size();
     if (to >= from) {
         for (size_t i = 0; i < n; ++i) {
@@ -90,7 +90,7 @@ bool Range(uint32_t s, double from, double to, bool fresh, int64_t inc, Mode mod
 // Puts every tween of the timeline that has begun back to its start, last to first, silently.
 bool Rewind(uint32_t s, int64_t inc) {
     Core& co = C();
-    const uint32_t gen = co.hot[s].gen;
+    const uint32_t gen = co.hot.W(s).gen;
     const size_t n = co.cold[s].children.size();
     for (size_t i = n; i-- > 0;) {
         const Child& ch = co.cold[s].children[i];
@@ -107,16 +107,16 @@ bool Rewind(uint32_t s, int64_t inc) {
 bool SeqAdvance(uint32_t s, int64_t prevK, int64_t k, double pos, Mode mode) {
     Core& co = C();
     Hot& h = co.hot[s];
-    const bool yoyo = h.loopType == LoopType::Yoyo;
+    const bool yoyo = h.w().loopType == LoopType::Yoyo;
     auto backward = [&](int64_t kk) { return yoyo && (kk & 1); };
     auto local = [&](int64_t kk, double p) {
         double lt = backward(kk) ? h.duration - p : p;
         if (h.ease != Ease::Linear && h.duration > 0)
-            lt = static_cast<double>(Evaluate(h.ease, static_cast<float>(lt / h.duration), h.amp, h.period)) * h.duration;
+            lt = static_cast<double>(Evaluate(h.ease, static_cast<float>(lt / h.duration), h.w().amp, h.w().period)) * h.duration;
         return std::clamp(lt, 0.0, h.duration);
     };
     auto loopEnd = [&](int64_t kk) { return backward(kk) ? 0.0 : h.duration; };
-    auto inc = [&](int64_t kk) { return h.incOffset + (h.loopType == LoopType::Incremental ? kk : 0); };
+    auto inc = [&](int64_t kk) { return h.w().incOffset + (h.w().loopType == LoopType::Incremental ? kk : 0); };
 
     if (k < prevK) {  // moved back across loops (restart, or a parent playing backwards)
         if (!Rewind(s, inc(k))) return false;
@@ -145,17 +145,17 @@ bool SeqAdvance(uint32_t s, int64_t prevK, int64_t k, double pos, Mode mode) {
 bool Goto(uint32_t s, double to, Mode mode, int64_t incBase) {
     Core& co = C();
     Hot& h = co.hot[s];
-    const uint32_t gen = h.gen;
-    h.incOffset = incBase;
+    const uint32_t gen = h.w().gen;
+    h.w().incOffset = incBase;
     const double full = Full(h);
     if (!(to > 0)) to = 0;
-    if (h.loops >= 0 && to + kEps >= full) to = full;
+    if (h.w().loops >= 0 && to + kEps >= full) to = full;
     int64_t prevK, k;
     double prevPos, pos;
     Split(h, h.elapsed, prevK, prevPos);
     Split(h, to, k, pos);
     const bool wasComplete = h.flags & kComplete;
-    const bool reachedEnd = h.loops >= 0 && to >= full;
+    const bool reachedEnd = h.w().loops >= 0 && to >= full;
     h.elapsed = to;
     if (reachedEnd) {
         h.flags |= kComplete;
@@ -188,7 +188,7 @@ bool Goto(uint32_t s, double to, Mode mode, int64_t incBase) {
 void UpdateRoot(uint32_t s, double dt) {
     Core& co = C();
     Hot& h = co.hot[s];
-    const uint32_t gen = h.gen;
+    const uint32_t gen = h.w().gen;
     if ((h.flags & kLinked) && !LinkAlive(h)) {
         KillSlot(s, false);
         return;
@@ -216,8 +216,8 @@ void UpdateRoot(uint32_t s, double dt) {
 void CompleteSlot(uint32_t s, bool withCallbacks) {
     Core& co = C();
     Hot& h = co.hot[s];
-    const uint32_t gen = h.gen;
-    if (h.state != State::Live || (h.flags & kNested) || h.loops < 0 || (h.flags & kComplete)) return;
+    const uint32_t gen = h.w().gen;
+    if (h.w().state != State::Live || (h.flags & kNested) || h.w().loops < 0 || (h.flags & kComplete)) return;
     h.flags |= kDelayDone;
     if (!(h.flags & kStarted) && !Startup(s)) return;
     const Mode mode = withCallbacks ? Mode::Update : Mode::Jump;
@@ -236,7 +236,7 @@ void CompleteSlot(uint32_t s, bool withCallbacks) {
 void CompleteSlotQuietly(uint32_t s) {
     Core& co = C();
     Hot& h = co.hot[s];
-    if (h.state != State::Live || (h.flags & kNested) || h.loops < 0 || (h.flags & kComplete)) return;
+    if (h.w().state != State::Live || (h.flags & kNested) || h.w().loops < 0 || (h.flags & kComplete)) return;
     h.flags |= kDelayDone;
     if (!(h.flags & kStarted) && !Startup(s)) return;
     if (!Goto(s, Full(h), Mode::Silent, 0)) return;

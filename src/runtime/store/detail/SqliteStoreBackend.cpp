@@ -57,6 +57,7 @@ bool SqliteStoreBackend::Run(sqlite3_stmt* stmt, std::string& error) {
 
 namespace {
 
+constexpr int kPageSize = 1024;
 constexpr const char* kCreateTable = "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, value)";
 
 // The first row of a one-column statement, or false with the error.
@@ -181,7 +182,13 @@ bool SqliteStoreBackend::CreateFile(const std::string& path, bool replaceEmpty, 
                              nullptr);
     if (rc == SQLITE_OK) {
         char* msg = nullptr;
-        const std::string sql = std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; ") + kCreateTable;
+        // Small pages: a save rewrites one page for each changed key (its row's leaf), and each goes
+        // into the journal whole before the commit's sync, so the page size sets most of what a save
+        // writes. Rows are short; 1 KiB pages keep a save of a few keys to a few KiB. The size is
+        // fixed at creation: stores made with another size keep theirs.
+        const std::string sql =
+            std::string("PRAGMA page_size=") + std::to_string(kPageSize) + "; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; " +
+            kCreateTable;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) error = msg ? msg : sqlite3_errmsg(db);
         sqlite3_free(msg);

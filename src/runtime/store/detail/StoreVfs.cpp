@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <mutex>
 #include <system_error>
 #include <set>
@@ -13,6 +15,9 @@ namespace rt::detail {
 namespace {
 
 constexpr int kWalHeaderBytes = 32;
+// The most a journal's gathered frames may hold before they go out (a save of a few keys at the
+// store's page size is a few KiB).
+constexpr int kGatherBytes = 64 * 1024;
 
 // Our file record, followed in the same allocation by the Unix layer's own.
 struct File {
@@ -22,6 +27,12 @@ struct File {
     // The header of an empty journal was just written and nothing else since: the next sync is
     // the header's own one.
     bool headerOfEmptyJournal;
+    // Journal frames written since the last flush, contiguous from `gatheredAt`: SQLite writes
+    // each frame as two pieces (its header, its page), and a commit's frames go out in one write
+    // instead, before anything reads, measures, truncates or syncs the journal.
+    char* gathered;
+    int gatheredBytes;
+    sqlite3_int64 gatheredAt;
 };
 static_assert(sizeof(File) % 8 == 0, "the Unix layer's record follows ours and wants 8-byte alignment");
 
@@ -47,11 +58,46 @@ File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real; }
 const sqlite3_io_methods* M(sqlite3_file* f) { return Of(f)->real->pMethods; }
 
-int Close(sqlite3_file* f) { return M(f)->xClose(Real(f)); }
-int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return M(f)->xRead(Real(f), p, n, off); }
+// Writes the gathered frames. A failure is the failure of whatever call needed them written.
+int Flush(File* file) {
+    if (file->gatheredBytes == 0) return SQLITE_OK;
+    const int n = file->gatheredBytes;
+    file->gatheredBytes = 0;
+    return file->real->pMethods->xWrite(file->real, file->gathered, n, file->gatheredAt);
+}
+
+int Close(sqlite3_file* f) {
+    File* file = Of(f);
+    const int flushed = Flush(file);
+    delete[] file->gathered;
+    file->gathered = nullptr;
+    const int rc = M(f)->xClose(Real(f));
+    return flushed != SQLITE_OK ? flushed : rc;
+}
+
+int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
+    if (const int rc = Flush(Of(f)); rc != SQLITE_OK) return rc;
+    return M(f)->xRead(Real(f), p, n, off);
+}
 
 int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
     File* file = Of(f);
+    if (file->wal && off >= kWalHeaderBytes && n <= kGatherBytes) {
+        // A frame piece: gathered when it continues the gathered run, else it starts a new one.
+        file->headerOfEmptyJournal = false;
+        if (file->gatheredBytes > 0 &&
+            (off != file->gatheredAt + file->gatheredBytes || file->gatheredBytes + n > kGatherBytes)) {
+            if (const int rc = Flush(file); rc != SQLITE_OK) return rc;
+        }
+        if (!file->gathered) file->gathered = new (std::nothrow) char[kGatherBytes];
+        if (file->gathered) {
+            if (file->gatheredBytes == 0) file->gatheredAt = off;
+            std::memcpy(file->gathered + file->gatheredBytes, p, static_cast<size_t>(n));
+            file->gatheredBytes += n;
+            return SQLITE_OK;
+        }
+    }
+    if (const int rc = Flush(file); rc != SQLITE_OK) return rc;
     bool headerOfEmpty = false;
     if (file->wal && off == 0 && n == kWalHeaderBytes) {
         sqlite3_int64 size = -1;
@@ -65,11 +111,13 @@ int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
 
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     Of(f)->headerOfEmptyJournal = false;
+    if (const int rc = Flush(Of(f)); rc != SQLITE_OK) return rc;
     return M(f)->xTruncate(Real(f), size);
 }
 
 int Sync(sqlite3_file* f, int flags) {
     File* file = Of(f);
+    if (const int rc = Flush(file); rc != SQLITE_OK) return rc;
     if (file->headerOfEmptyJournal) {
         file->headerOfEmptyJournal = false;
         return SQLITE_OK;
@@ -77,11 +125,17 @@ int Sync(sqlite3_file* f, int flags) {
     return M(f)->xSync(Real(f), flags);
 }
 
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return M(f)->xFileSize(Real(f), size); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+    if (const int rc = Flush(Of(f)); rc != SQLITE_OK) return rc;
+    return M(f)->xFileSize(Real(f), size);
+}
 int Lock(sqlite3_file* f, int level) { return M(f)->xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return M(f)->xUnlock(Real(f), level); }
 int CheckReservedLock(sqlite3_file* f, int* out) { return M(f)->xCheckReservedLock(Real(f), out); }
-int FileControl(sqlite3_file* f, int op, void* arg) { return M(f)->xFileControl(Real(f), op, arg); }
+int FileControl(sqlite3_file* f, int op, void* arg) {
+    if (const int rc = Flush(Of(f)); rc != SQLITE_OK) return rc;
+    return M(f)->xFileControl(Real(f), op, arg);
+}
 int SectorSize(sqlite3_file* f) { return M(f)->xSectorSize(Real(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return M(f)->xDeviceCharacteristics(Real(f)); }
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
@@ -108,6 +162,9 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
     file->real->pMethods = nullptr;
     file->wal = (flags & SQLITE_OPEN_WAL) != 0;
     file->headerOfEmptyJournal = false;
+    file->gathered = nullptr;
+    file->gatheredBytes = 0;
+    file->gatheredAt = 0;
     int rc = SQLITE_CANTOPEN;
     // The Unix layer syncs the folder on the first sync of any journal opened with the create
     // flag, whether or not it had to create it.

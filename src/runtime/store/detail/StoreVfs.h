@@ -1,6 +1,6 @@
 #pragma once
 // The file layer the store's connections use: SQLite's own Unix layer with two syncs left out
-// that protect nothing in the store's case.
+// that protect nothing in the store's case, and fewer writes.
 //
 // - A write-ahead journal that this process created and whose folder it synced (the new store's
 //   empty journal) is opened as existing, so its first sync does not sync the folder again. Any
@@ -9,6 +9,10 @@
 //   that sync keeps a restarted journal's new frames from being read under its old header, and
 //   an empty journal has no old frames. The commit's sync, which covers the header, still comes
 //   before the save returns.
+//
+// And one write where SQLite makes many: a commit's journal frames (each written as a header and
+// a page) are gathered and go out as one run before the journal is read, sized, truncated,
+// synced or closed. Nothing is in the file any later than the commit's sync.
 //
 // Every commit's sync stays, so a save that returned is on the disk.
 
