@@ -4,6 +4,7 @@
 #include "liveops/QuestHelper.h"
 #include "puzzle/QuestHook.h"
 #include "screens/LevelQuest.h"
+#include "screens/MapFeatures.h"
 
 namespace Liveops {
 
@@ -37,6 +38,14 @@ void Register() {
     quest.count = [] { return QuestHelper::count; };
     quest.facts = [] { return QuestFacts(); };
     LevelQuest::Install(std::move(quest));
+
+    // The map overlay's quest icon: its countdown and the first-weekend announcement.
+    MapFeatures::QuestHooks mapQuest;
+    mapQuest.isNewWeekendQuest = [] { return QuestHelper::IsNewWeekendQuest(); };
+    mapQuest.shownNewWeekendQuest = [] { QuestHelper::ShownNewWeekendQuest(); };
+    mapQuest.isGetWeekendQuestAllReward = [] { return QuestHelper::IsGetWeekendQuestAllReward(); };
+    mapQuest.getWeekendEndDate = [] { return QuestHelper::GetWeekendEndDate(); };
+    MapFeatures::InstallQuest(std::move(mapQuest));
 
     QuestHook::SetCollect([](int32_t blockNumber, int32_t color) { return QuestHelper::Collect(blockNumber, color); });
     QuestHook::SetGetColor(

@@ -10,6 +10,7 @@
 #include "runtime/kernel/Log.h"
 #include "runtime/store/Store.h"
 #include "screens/LevelQuest.h"
+#include "screens/MapFeatures.h"
 #include "wallet/Wallet.h"
 
 namespace {
@@ -307,6 +308,14 @@ TEST_F(QuestTest, TheRegistrationAnswersTheLevelFlowAndThePopSequence) {
     SetNow(Local(2024, 2, 3, 10));
     LevelQuest::Init();
     ASSERT_TRUE(LevelQuest::IsShowWeekendQuest());
+    // The map overlay's icon: its countdown runs to the weekend's end, and the new weekend is
+    // announced once.
+    EXPECT_EQ(MapFeatures::Quest::GetWeekendEndDate(), QuestHelper::GetWeekendEndDate());
+    EXPECT_GT(MapFeatures::Quest::GetWeekendEndDate(), Local(2024, 2, 3, 10));
+    EXPECT_TRUE(MapFeatures::Quest::IsNewWeekendQuest());
+    MapFeatures::Quest::ShownNewWeekendQuest();
+    EXPECT_FALSE(MapFeatures::Quest::IsNewWeekendQuest());
+    EXPECT_FALSE(MapFeatures::Quest::IsGetWeekendQuestAllReward());
     LevelQuest::ResetCount();
     EXPECT_TRUE(QuestHook::Collect(0, 2));
     EXPECT_FALSE(QuestHook::Collect(0, 3));
