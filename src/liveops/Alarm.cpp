@@ -21,39 +21,6 @@ State& S() {
     return s;
 }
 
-std::vector<std::string> StoredKeys() {
-    const std::string text = rt::Store::GetString(Alarm::KEYS_KEY, "");
-    std::vector<std::string> keys;
-    if (text.empty()) return keys;
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_array()) {
-        rt::Log::Error("Alarm : unreadable \"" + std::string(Alarm::KEYS_KEY) + "\"; its records are not known");
-        return keys;
-    }
-    for (const auto& k : j)
-        if (k.is_string()) keys.push_back(k.get<std::string>());
-    return keys;
-}
-
-void StoreKeys(const std::vector<std::string>& keys) {
-    if (keys.empty()) {
-        rt::Store::DeleteKey(Alarm::KEYS_KEY);
-        return;
-    }
-    rt::Store::SetString(Alarm::KEYS_KEY, nlohmann::json(keys).dump());
-}
-
-void NoteKey(const std::string& key, bool held) {
-    auto keys = StoredKeys();
-    const auto at = std::find(keys.begin(), keys.end(), key);
-    if (held == (at != keys.end())) return;
-    if (held)
-        keys.push_back(key);
-    else
-        keys.erase(at);
-    StoreKeys(keys);
-}
-
 [[maybe_unused]] const bool kReset = rt::Resets::Add("Alarm", [] { Alarm::Reset(); });
 
 }  // namespace
@@ -90,7 +57,6 @@ void Alarm::Register(const std::string& key, const std::string& title, const std
     Unregister(key);
     const int32_t index = RegisterInternal(title, message, rt::Calendar::UtcNow() + ahead);
     rt::Store::SetInt(PREFIX + key, index);
-    NoteKey(key, true);
     rt::Store::Save();
 }
 
@@ -99,7 +65,6 @@ void Alarm::Unregister(const std::string& key) {
     if (!rt::Store::HasKey(record)) return;
     UnregisterInternal(rt::Store::GetInt(record, 0));
     rt::Store::DeleteKey(record);
-    NoteKey(key, false);
     rt::Store::Save();
 }
 
@@ -109,8 +74,7 @@ void Alarm::AllUnregister() {
     Backend().AllUnregister();
     list.clear();
     StoreList();
-    for (const std::string& key : StoredKeys()) rt::Store::DeleteKey(PREFIX + key);
-    StoreKeys({});
+    for (const std::string& record : rt::Store::KeysWithPrefix(PREFIX)) rt::Store::DeleteKey(record);
     rt::Store::Save();
 }
 

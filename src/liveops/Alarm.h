@@ -24,8 +24,6 @@ public:
 
     static constexpr const char* PREFIX = "ALARM_";
     static constexpr const char* LIST_KEY = "Alarm";
-    // The reminder keys that hold an "ALARM_" record, so that a full cancel can find them all.
-    static constexpr const char* KEYS_KEY = "AlarmKeys";
 
     // Schedules `key` at the local time `time` when that lies ahead; false (nothing changed,
     // the key's record untouched) otherwise.

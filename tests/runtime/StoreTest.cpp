@@ -117,6 +117,20 @@ TEST_F(StoreTest, SavedValuesSurviveReopeningTheFile) {
     EXPECT_EQ(Store::PendingChanges(), 0u);
 }
 
+TEST_F(StoreTest, KeysWithAPrefixComeFromDiskAndFromThePendingChanges) {
+    ASSERT_TRUE(Store::OpenFile(path_));
+    for (const char* key : {"ALARM_DailyAlarm0", "ALARM_SpinAlarm", "ALARM", "ALARL_x", "ALARM_~", "Alarm", "B"})
+        Store::SetInt(key, 1);
+    ASSERT_TRUE(Store::Save());
+    Reopen();
+    Store::SetInt("ALARM_QuestAlarm7", 2);  // pending, not saved
+    Store::DeleteKey("ALARM_SpinAlarm");    // pending deletion
+    EXPECT_EQ(Store::KeysWithPrefix("ALARM_"),
+              (std::vector<std::string>{"ALARM_DailyAlarm0", "ALARM_QuestAlarm7", "ALARM_~"}));
+    EXPECT_TRUE(Store::KeysWithPrefix("none").empty());
+    EXPECT_EQ(Store::KeysWithPrefix("").size(), Store::KeyCount());
+}
+
 TEST_F(StoreTest, UnsavedWritesAreLostOnReopen) {
     ASSERT_TRUE(Store::OpenFile(path_));
     Store::SetInt("saved", 1);

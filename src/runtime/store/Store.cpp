@@ -154,6 +154,15 @@ bool Store::HasKey(std::string_view key) {
     return s.values.find(key) != s.values.end();
 }
 
+std::vector<std::string> Store::KeysWithPrefix(std::string_view prefix) {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::vector<std::string> keys;
+    for (auto it = s.values.lower_bound(prefix); it != s.values.end() && it->first.starts_with(prefix); ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 void Store::DeleteKey(std::string_view key) {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -36,6 +37,8 @@ public:
     static int32_t GetInt(std::string_view key, int32_t def = 0);
     static float GetFloat(std::string_view key, float def = 0.0f);
     static bool HasKey(std::string_view key);
+    // Every key that begins with `prefix`, in key order (the pending changes included).
+    static std::vector<std::string> KeysWithPrefix(std::string_view prefix);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Writes the changed keys (and deletions) in one transaction. Returns false on failure
