@@ -2,6 +2,9 @@
 
 #include "liveops/MarrowdaleAlarm.h"
 #include "liveops/QuestHelper.h"
+#include "liveops/QuestNotification.h"
+#include "liveops/WeekendQuestPopup.h"
+#include "core/GameParts.h"
 #include "puzzle/QuestHook.h"
 #include "screens/LevelQuest.h"
 
@@ -36,6 +39,7 @@ void Register() {
     quest.isShowWeekendQuest = [] { return QuestHelper::isShowWeekendQuest; };
     quest.count = [] { return QuestHelper::count; };
     quest.facts = [] { return QuestFacts(); };
+    quest.buildBanner = [](const rt::Ref<rt::GameObject>& parent) { QuestNotification::Build(parent); };
     LevelQuest::Install(std::move(quest));
 
     QuestHook::SetCollect([](int32_t blockNumber, int32_t color) { return QuestHelper::Collect(blockNumber, color); });
@@ -43,6 +47,11 @@ void Register() {
         [](int32_t blockNumber, int32_t color) { return QuestHelper::GetColorIndex(blockNumber, color); });
 
     MarrowdaleAlarm::InstallSeam();
+
+    // The weekend quest's popups (the map overlay and the play screen open them by name).
+    GameParts::AddPopup("WeekendQuestPopup", [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestPopup(root); });
+    GameParts::AddPopup("WeekendQuestAlertPopup",
+                        [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
 }
 
 }  // namespace Liveops
