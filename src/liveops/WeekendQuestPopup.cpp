@@ -304,6 +304,7 @@ void WeekendQuestAlertPopupHandler::OnEnterPopup(const rt::Value& param) {
                ? static_cast<int32_t>(WEEKEND_QUEST_ALERT_TYPE::QUEST_ALERT)
                : kWeekendQuestComplete;
     claiming_ = false;
+    Show(btnGet, true);
     SetUI();
 }
 
@@ -383,6 +384,7 @@ rt::Task WeekendQuestAlertPopupHandler::CoOnClickGet() {
     if (claiming_ || form != kWeekendQuestComplete) co_return;
     claiming_ = true;
     Click();
+    Show(btnGet, false);
     co_await rt::WaitSeconds{0.1f};
     Show(top, true);
     const auto stage = QuestHelper::GetRewardStage();
@@ -400,22 +402,22 @@ rt::Task WeekendQuestAlertPopupHandler::CoOnClickGet() {
 }
 
 rt::Task WeekendQuestAlertPopupHandler::CoFlight(rt::Ref<rt::GameObject> from, rt::Ref<rt::SpriteRenderer> to,
-                                                 int count, std::string id, bool coinSound) {
+                                                 int count, std::string id, bool isCoin) {
     if (!from || !to) co_return;
     std::vector<rt::Ref<rt::SpriteRenderer>> flyers;
     const std::string sprite = QuestHelper::GetRewardSpriteName(id);
     for (int i = 0; i < count; ++i) {
-        rt::Ref<rt::SpriteRenderer> f = coinSound ? coins[static_cast<size_t>(i) % coins.size()] : items[0];
+        rt::Ref<rt::SpriteRenderer> f = isCoin ? coins[static_cast<size_t>(i) % coins.size()] : items[0];
         if (!f || !from || !to) continue;
         if (!sprite.empty()) f->SetSprite(sprite);
         const rt::Vec3 a = from->transform().position();
         const rt::Vec3 b = to->transform().position();
-        // A bow to the left of the straight line.
-        const rt::Vec3 mid{(a.x + b.x) * 0.5f - 1.2f, (a.y + b.y) * 0.5f, a.z};
+        // A bow outwards, coins to the left and the item to the right, inside the panel.
+        const rt::Vec3 mid{(a.x + b.x) * 0.5f + (isCoin ? -0.7f : 0.7f), (a.y + b.y) * 0.5f, a.z};
         f->transform().SetPosition(a);
         f->gameObject().SetActive(true);
         rt::Tweens::Path(f->transform(), {a, mid, {b.x, b.y, a.z}}, 1.0f).SetLink(f->gameObjectRef());
-        if (coinSound) VHSoundHelper::Play("common_getcoin");
+        if (isCoin) VHSoundHelper::Play("common_getcoin");
         flyers.push_back(f);
         co_await rt::WaitSeconds{0.1f};
     }
@@ -423,7 +425,7 @@ rt::Task WeekendQuestAlertPopupHandler::CoFlight(rt::Ref<rt::GameObject> from, r
     for (const auto& f : flyers)
         if (f) f->gameObject().SetActive(false);
     // The counter shows what the wallet holds now.
-    rt::Ref<rt::TextMesh> text = coinSound ? topCoinText : topItemText;
+    rt::Ref<rt::TextMesh> text = isCoin ? topCoinText : topItemText;
     if (text) text->SetText(Grouped(Vornhale::Wallet::GetItemCount(id)));
 }
 
@@ -462,7 +464,7 @@ rt::Ref<rt::GameObject> WeekendQuestAlertPopupHandler::Build(const rt::Ref<rt::G
                                      {i == 0 ? -0.9f : 0.9f, -0.6f, -0.01f}, 0.6f, {0, -0.55f, -0.01f}, 0.3f);
     h->coinIcon = h->rewardItems[0].root;
     h->itemIcon = h->rewardItems[1].root;
-    Button(h->questComplete, "btnGet", {0, -2.35f, -0.01f}, {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "GET"},
+    h->btnGet = Button(h->questComplete, "btnGet", {0, -2.35f, -0.01f}, {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "GET"},
            member, "CoOnClickGet");
 
     // Form QUEST_ALERT: the goal bubbles at stake and the way back into the level.

@@ -134,6 +134,7 @@ public:
     rt::Ref<rt::GameObject> coinIcon, itemIcon;
     rt::Ref<rt::SpriteRenderer> boxBottom;
     rt::Ref<rt::TextMesh> topCoinText, topItemText;
+    rt::Ref<rt::GameObject> btnGet;  // hidden while its claim runs
     std::shared_ptr<Data::WeekendQuests> weekendQuests;
     int32_t form = kWeekendQuestComplete;
 
@@ -144,7 +145,7 @@ private:
     void SetCounters(const Data::WeekendQuest& stage);
     void CloseWith(WEEKEND_QUEST_ALERT_RESULT result);
     rt::Task CoFlight(rt::Ref<rt::GameObject> from, rt::Ref<rt::SpriteRenderer> to, int count, std::string id,
-                      bool coinSound);
+                      bool isCoin);
     bool claiming_ = false;
 };
 
