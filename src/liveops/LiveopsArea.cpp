@@ -1,10 +1,10 @@
 #include "liveops/LiveopsArea.h"
 
+#include "core/GameParts.h"
 #include "liveops/MarrowdaleAlarm.h"
 #include "liveops/QuestHelper.h"
 #include "liveops/QuestNotification.h"
 #include "liveops/WeekendQuestPopup.h"
-#include "core/GameParts.h"
 #include "puzzle/QuestHook.h"
 #include "screens/LevelQuest.h"
 

@@ -110,7 +110,7 @@ rt::Ref<QuestNotification> QuestNotification::Build(const rt::Ref<rt::GameObject
     // Drawn at the play view's scale: board units, twice the popups' picture size.
     Panel(go, "back", "panel_dark", {4.4f, 1.5f}, {0, 0, 0}, kOrderText + 6);
     n->image = Image(go, "image", "bbl_red", {-1.2f, 0, -0.01f}, 1.0f, kOrderText + 7);
-    n->collectCount = Label(go, "collectCount", "+0", {-0.4f, 0, -0.02f}, 0.8f, kGold, rt::TextAnchor::MiddleLeft,
-                            kOrderText + 8);
+    n->collectCount =
+        Label(go, "collectCount", "+0", {-0.4f, 0, -0.02f}, 0.8f, kGold, rt::TextAnchor::MiddleLeft, kOrderText + 8);
     return n;
 }

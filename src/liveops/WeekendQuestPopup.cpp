@@ -124,7 +124,8 @@ void WeekendQuestMold::SetProgress(const std::string& goalSprite) {
         collectRoot->transform().SetLocalPosition(p);
     }
     if (progress) {
-        const float share = quantity > 0 ? static_cast<float>(QuestHelper::collectCount) / static_cast<float>(quantity) : 0.0f;
+        const float share =
+            quantity > 0 ? static_cast<float>(QuestHelper::collectCount) / static_cast<float>(quantity) : 0.0f;
         progress->SetPercent(std::clamp(share, 0.0f, 1.0f) * 100.0f);
     }
 }
@@ -146,7 +147,7 @@ void WeekendQuestPopupHandler::BindHandlers(rt::HandlerTable& h) {
 void WeekendQuestPopupHandler::OnEnterPopup(const rt::Value& param) {
     Show(xmasDeco, Director::IsChristmas());
     form = FormOf(kName, param, 0) == static_cast<int32_t>(WEEKEND_QUEST_TYPE::ALL) ? WEEKEND_QUEST_TYPE::ALL
-                                                                            : WEEKEND_QUEST_TYPE::UNIT;
+                                                                                    : WEEKEND_QUEST_TYPE::UNIT;
     SetUI();
     StopCoroutine("CoTimer");
     StartCoroutine(CoTimer(), "CoTimer");
@@ -256,8 +257,8 @@ rt::Ref<rt::GameObject> WeekendQuestPopupHandler::Build(const rt::Ref<rt::GameOb
         m.unlock = Node("unlock", m.root, {-0.55f, 0, -0.01f});
         m.collectRoot = Node("collectRoot", m.unlock, {-0.85f, 0.2f, 0});
         m.collectIcon = Image(m.collectRoot, "collectIcon", "bbl_red", {0, 0, -0.01f}, 0.4f, kOrderItem + 2);
-        m.collectCount = Label(m.collectRoot, "collectCount", "0/0", {0.3f, 0, -0.01f}, 0.3f, kInk,
-                               rt::TextAnchor::MiddleLeft);
+        m.collectCount =
+            Label(m.collectRoot, "collectCount", "0/0", {0.3f, 0, -0.01f}, 0.3f, kInk, rt::TextAnchor::MiddleLeft);
         Panel(m.unlock, "progressBack", "bar_bg", {2.3f, 0.32f}, {0, -0.28f, 0}, kOrderItem + 1);
         rt::Ref<rt::GameObject> bar = Node("progress", m.unlock, {0, -0.28f, -0.01f});
         bar->transform().SetLocalScale({2.2f / 0.96f, 0.24f / 0.4f, 1});
@@ -464,8 +465,8 @@ rt::Ref<rt::GameObject> WeekendQuestAlertPopupHandler::Build(const rt::Ref<rt::G
                                      {i == 0 ? -0.9f : 0.9f, -0.6f, -0.01f}, 0.6f, {0, -0.55f, -0.01f}, 0.3f);
     h->coinIcon = h->rewardItems[0].root;
     h->itemIcon = h->rewardItems[1].root;
-    h->btnGet = Button(h->questComplete, "btnGet", {0, -2.35f, -0.01f}, {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "GET"},
-           member, "CoOnClickGet");
+    h->btnGet = Button(h->questComplete, "btnGet", {0, -2.35f, -0.01f},
+                       {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "GET"}, member, "CoOnClickGet");
 
     // Form QUEST_ALERT: the goal bubbles at stake and the way back into the level.
     h->alert = Node("alert", body, {0, 0, -0.01f});

@@ -84,7 +84,7 @@ TEST_F(QuestPopupsTest, TheTimeLeftCountsDaysAsHours) {
 
 TEST_F(QuestPopupsTest, TheAllFormShowsEachStageLockedOpenOrClear) {
     struct Case {
-        int cleared;  // goal bubbles of one cleared level before opening
+        int cleared;        // goal bubbles of one cleared level before opening
         const char* looks;  // per stage: L locked, O open, C clear
         const char* count;  // the open stage's count
         float x, percent;
@@ -136,8 +136,7 @@ TEST_F(QuestPopupsTest, TheAlertContinuesWithTheBackKeyAndGivesUpWithItsCloseBut
         EXPECT_FALSE(Shown(h.clearConfetti));
         EXPECT_FALSE(Shown(h.top));
         EXPECT_EQ(Text(h.collect.text), "3");
-        EXPECT_EQ(Text(h.description),
-                  "Are you sure?\nIf you don't clear the level,\nYou will lose the\nRed Bubbles!");
+        EXPECT_EQ(Text(h.description), "Are you sure?\nIf you don't clear the level,\nYou will lose the\nRed Bubbles!");
         alert->SendMessage(c.how);
         Frames(40);
         EXPECT_FALSE(Scene::IsPopupOpen());
@@ -169,8 +168,8 @@ TEST_F(QuestPopupsTest, EachClaimPaysTheFirstWaitingStageOnce) {
     ASSERT_EQ(QuestHelper::questNumber, 2);
     struct Case {
         const char* box;
-        const char* coins;   // the reward row
-        const char* item;    // the second reward's id
+        const char* coins;  // the reward row
+        const char* item;   // the second reward's id
         int32_t coinsAfter;
     } cases[] = {{"red_gift", "100", "fire", 100}, {"purple_gift", "200", "lightning", 300}};
     for (const Case& c : cases) {
