@@ -1,7 +1,10 @@
 #include "liveops/LiveopsArea.h"
 
+#include "core/GameParts.h"
 #include "liveops/MarrowdaleAlarm.h"
 #include "liveops/QuestHelper.h"
+#include "liveops/QuestNotification.h"
+#include "liveops/WeekendQuestPopup.h"
 #include "puzzle/QuestHook.h"
 #include "screens/LevelQuest.h"
 #include "screens/MapFeatures.h"
@@ -37,6 +40,7 @@ void Register() {
     quest.isShowWeekendQuest = [] { return QuestHelper::isShowWeekendQuest; };
     quest.count = [] { return QuestHelper::count; };
     quest.facts = [] { return QuestFacts(); };
+    quest.buildBanner = [](const rt::Ref<rt::GameObject>& parent) { QuestNotification::Build(parent); };
     LevelQuest::Install(std::move(quest));
 
     // The map overlay's quest icon: its countdown and the first-weekend announcement.
@@ -52,6 +56,11 @@ void Register() {
         [](int32_t blockNumber, int32_t color) { return QuestHelper::GetColorIndex(blockNumber, color); });
 
     MarrowdaleAlarm::InstallSeam();
+
+    // The weekend quest's popups (the map overlay and the play screen open them by name).
+    GameParts::AddPopup("WeekendQuestPopup", [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestPopup(root); });
+    GameParts::AddPopup("WeekendQuestAlertPopup",
+                        [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
 }
 
 }  // namespace Liveops

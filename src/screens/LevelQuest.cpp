@@ -24,6 +24,7 @@ void Install(Hooks hooks) {
     if (hooks.isShowWeekendQuest) s.isShowWeekendQuest = std::move(hooks.isShowWeekendQuest);
     if (hooks.count) s.count = std::move(hooks.count);
     if (hooks.facts) s.facts = std::move(hooks.facts);
+    if (hooks.buildBanner) s.buildBanner = std::move(hooks.buildBanner);
 }
 
 void Reset() { Slots() = Hooks{}; }
@@ -40,5 +41,8 @@ void SaveCollect() {
 bool IsShowWeekendQuest() { return Slots().isShowWeekendQuest ? Slots().isShowWeekendQuest() : false; }
 int32_t Count() { return Slots().count ? Slots().count() : 0; }
 Facts GetFacts() { return Slots().facts ? Slots().facts() : Facts{}; }
+void BuildBanner(const rt::Ref<rt::GameObject>& parent) {
+    if (Slots().buildBanner) Slots().buildBanner(parent);
+}
 
 }  // namespace LevelQuest

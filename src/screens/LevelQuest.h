@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/kernel/Object.h"
+
 namespace LevelQuest {
 
 // The quest line of the clear popup.
@@ -27,6 +29,8 @@ struct Hooks {
     std::function<bool()> isShowWeekendQuest;
     std::function<int32_t()> count;     // goal bubbles collected in this level
     std::function<Facts()> facts;
+    // Builds the in-level banner under the play view's object given (its hidden place).
+    std::function<void(const rt::Ref<rt::GameObject>& parent)> buildBanner;
 };
 
 // Empty functions keep the default answer of their slot.
@@ -40,5 +44,7 @@ void SaveCollect();
 bool IsShowWeekendQuest();
 int32_t Count();
 Facts GetFacts();
+// The play screen's layout calls it once; without live ops there is no banner.
+void BuildBanner(const rt::Ref<rt::GameObject>& parent);
 
 }  // namespace LevelQuest

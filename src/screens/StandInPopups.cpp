@@ -21,8 +21,6 @@ struct StandInResult {
 
 StandInResult ResultOf(const std::string& name) {
     if (name == "ItemStorePopup" || name == "MoreBubblesPopup") return {rt::Value(false), "false"};
-    if (name == "WeekendQuestAlertPopup")
-        return {rt::Value(static_cast<int32_t>(WEEKEND_QUEST_ALERT_RESULT::CLOSE)), "CLOSE (0)"};
     return {rt::Value(), "none"};
 }
 
@@ -68,10 +66,9 @@ namespace Screens {
 
 const std::vector<std::string>& StandInPopupNames() {
     static const std::vector<std::string> names{"ItemStorePopup", "MoreBubblesPopup", "StorePopup", "FreeCoinsPopup",
-                                                "WeekendQuestAlertPopup",
                                                 // The map overlay's offers and events.
                                                 "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
-                                                "WeekendSalePopup", "WeekendQuestPopup", "ChallengeAlertPopup"};
+                                                "WeekendSalePopup", "ChallengeAlertPopup"};
     return names;
 }
 

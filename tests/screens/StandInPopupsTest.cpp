@@ -21,12 +21,10 @@ TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
         {"MoreBubblesPopup", rt::Value(false), "false"},
         {"StorePopup", rt::Value(), "none"},
         {"FreeCoinsPopup", rt::Value(), "none"},
-        {"WeekendQuestAlertPopup", rt::Value(int32_t{0}), "CLOSE (0)"},
         {"SpecialOfferPopup", rt::Value(), "none"},
         {"HolidayPackPopup", rt::Value(), "none"},
         {"BundlePackPopup", rt::Value(), "none"},
         {"WeekendSalePopup", rt::Value(), "none"},
-        {"WeekendQuestPopup", rt::Value(), "none"},
         {"ChallengeAlertPopup", rt::Value(), "none"},
     };
     const std::vector<std::string>& names = Screens::StandInPopupNames();
