@@ -17,6 +17,7 @@
 #include "scene/Scene.h"
 #include "scene/ScreenMember.h"
 #include "screens/Item.h"
+#include "screens/LevelQuest.h"
 #include "screens/PlaySceneHandler.h"
 #include "screens/ScreenKit.h"
 #include "startup/Director.h"
@@ -210,6 +211,10 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     ui::AddTouchItem(h->tapToSkip->gameObjectRef(),
                      {.size = {kViewWidth, kViewTop - kBottomBarTop, 0.2f}, .target = target, .onClick = "OnClickTapToSkip"});
     h->tapToSkip->gameObject().SetActive(false);
+
+    // The weekend quest's banner waits just off the right edge under the top bar; live ops builds
+    // it (nothing when no quest exists in this build).
+    LevelQuest::BuildBanner(Node("questBanner", h->top, {kViewWidth / 2 + 2.3f, -4.6f, -1}));
 
     // The holiday decoration on the top bar's corners.
     h->xmasDeco = Node("xmasDeco", h->top, {0, 0, -0.1f});
