@@ -145,6 +145,31 @@ inline bool PlainBubble(const uint8_t* p, const uint8_t* end, Bubble& o) {
     return true;
 }
 
+// The commonest body of all: up to four fields, each a one-byte tag and a one-byte value. It
+// is read without a branch per field, which the mixed shapes of a board would mispredict;
+// `p` must have eight readable bytes even when the body is shorter. False for anything else.
+inline bool SmallBubble(const uint8_t* p, size_t length, Bubble& o) {
+    if (length > 8 || (length & 1) != 0) return false;
+    int32_t f[5] = {o.x, o.y, o.c, o.t, 0};  // the last slot takes the pairs past the body
+    uint32_t bad = 0;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t tag = p[2 * k];
+        const uint32_t v = p[2 * k + 1];
+        const uint32_t slot = (tag >> 3) - 1;  // fields 1-4 at 0-3
+        const uint32_t good = static_cast<uint32_t>((tag & 7) == 0) & static_cast<uint32_t>(slot < 4) &
+                              static_cast<uint32_t>(v < 0x80);
+        const uint32_t live = static_cast<uint32_t>(2 * k < length);
+        bad |= live & (good ^ 1);
+        f[(live & good) != 0 ? slot : 4] = static_cast<int32_t>(v);
+    }
+    if (bad != 0) return false;
+    o.x = f[0];
+    o.y = f[1];
+    o.c = f[2];
+    o.t = f[3];
+    return true;
+}
+
 }  // namespace
 
 // A bubble's body is a handful of bytes; setting up a stream limit for each costs more than
@@ -167,29 +192,107 @@ bool BinaryReader::Embedded(Bubble& object, const char* cls, int field) {
     return ok;
 }
 
-// Bubbles are by far the most numerous objects of a data set: a run of them is read into
-// scratch storage and then moved into one block, each element an aliasing handle into it. The
-// elements are still distinct objects; a handle kept anywhere keeps its block alive.
+// Bubbles are by far the most numerous objects of a data set. A run of them is read straight
+// from the stream's buffer while its elements have the usual shape (a one-byte length and a
+// plain body), the rest element by element, into the reader's current chunk, each element an
+// aliasing handle into it. Several levels share a chunk, so a tree holds a few dozen blocks
+// instead of one a level. The elements are still distinct objects; a handle kept anywhere keeps
+// its chunk (kBubbleChunk bubbles, or one larger run) alive.
+Bubble& BinaryReader::NextRunBubble(size_t& runBegin) {
+    if (chunkUsed_ == chunkSize_) {
+        // The run so far moves to a fresh chunk; the old one keeps only earlier runs.
+        const size_t n = chunkUsed_ - runBegin;
+        const size_t size = std::max(kBubbleChunk, 2 * n);
+        std::shared_ptr<Bubble[]> next = std::make_shared<Bubble[]>(size);
+        if (n > 0) std::copy(chunk_.get() + runBegin, chunk_.get() + chunkUsed_, next.get());
+        chunk_ = std::move(next);
+        chunkSize_ = size;
+        chunkUsed_ = n;
+        runBegin = 0;
+    }
+    return chunk_[chunkUsed_++];
+}
+
 template <>
 bool BinaryReader::Repeated(std::optional<std::vector<std::shared_ptr<Bubble>>>& array, uint32_t tag,
                             const char* cls, int field) {
-    thread_local std::vector<Bubble> run;
-    run.clear();
-    do {
-        run.emplace_back();
-        if (!Embedded(run.back(), cls, field)) return false;
-    } while (in_.ExpectTag(tag));
+    size_t runBegin = chunkUsed_;
+    bool more = true;  // positioned at the length of an element still to read
+    const void* data = nullptr;
+    int size = 0;
+    in_.GetDirectBufferPointerInline(&data, &size);
+    if (data && size > 0 && tag < 0x80) {
+        const auto* const begin = static_cast<const uint8_t*>(data);
+        const uint8_t* const end = begin + size;
+        const uint8_t* p = begin;
+        const uint8_t* consumed = begin;
+        while (p < end) {
+            const uint8_t length = *p;
+            if (length >= 0x80 || length >= end - p) break;
+            Bubble b;
+            const bool plain = end - (p + 1) >= 8 ? SmallBubble(p + 1, length, b) || PlainBubble(p + 1, p + 1 + length, b)
+                                                  : PlainBubble(p + 1, p + 1 + length, b);
+            if (!plain) break;
+            NextRunBubble(runBegin) = b;
+            p += 1 + length;
+            consumed = p;
+            if (p == end || *p != tag) {
+                more = false;
+                break;
+            }
+            consumed = ++p;
+        }
+        if (consumed != begin && !in_.Skip(static_cast<int>(consumed - begin))) {
+            return Fail(cls, field, "truncated message");
+        }
+    }
+    if (more) {
+        do {
+            Bubble& b = NextRunBubble(runBegin);
+            b = Bubble{};
+            if (!Embedded(b, cls, field)) return false;
+        } while (in_.ExpectTag(tag));
+    }
     if (!array) array.emplace();
-    auto block = std::make_shared<Bubble[]>(run.size());
-    std::copy(run.begin(), run.end(), block.get());
-    array->reserve(array->size() + run.size());
-    for (size_t i = 0; i < run.size(); ++i) array->emplace_back(block, &block[i]);
+    const size_t n = chunkUsed_ - runBegin;
+    Bubble* const first = chunk_.get() + runBegin;
+    array->reserve(array->size() + n);
+    for (size_t i = 0; i < n; ++i) array->emplace_back(chunk_, first + i);
     return true;
 }
+
+namespace {
+
+// A rule's arrays are a handful of values: gathered on the stack and appended at once, the
+// array is allocated once at its final size instead of growing value by value.
+class IntRun {
+public:
+    explicit IntRun(std::vector<int32_t>& array) : array_(array) {}
+    ~IntRun() { Flush(); }
+    IntRun(const IntRun&) = delete;
+    IntRun& operator=(const IntRun&) = delete;
+    void Add(int32_t v) {
+        if (n_ == kSize) Flush();
+        buffer_[n_++] = v;
+    }
+
+private:
+    void Flush() {
+        array_.insert(array_.end(), buffer_, buffer_ + n_);
+        n_ = 0;
+    }
+    static constexpr size_t kSize = 16;
+    std::vector<int32_t>& array_;
+    int32_t buffer_[kSize];
+    size_t n_ = 0;
+};
+
+}  // namespace
 
 bool BinaryReader::RepeatedInt32(std::optional<std::vector<int32_t>>& array, uint32_t tag, const char* cls,
                                  int field) {
     if (!array) array.emplace();
+    IntRun run(*array);
     if ((tag & 7) == kLen) {
         int length;
         if (!in_.ReadVarintSizeAsInt(&length)) return Fail(cls, field, "truncated length");
@@ -201,7 +304,7 @@ bool BinaryReader::RepeatedInt32(std::optional<std::vector<int32_t>>& array, uin
                 in_.PopLimit(limit);
                 return Fail(cls, field, "truncated varint in packed run");
             }
-            array->push_back(static_cast<int32_t>(v));
+            run.Add(static_cast<int32_t>(v));
         }
         in_.PopLimit(limit);
         return true;
@@ -209,7 +312,7 @@ bool BinaryReader::RepeatedInt32(std::optional<std::vector<int32_t>>& array, uin
     do {
         uint32_t v;
         if (!in_.ReadVarint32(&v)) return Fail(cls, field, "truncated varint");
-        array->push_back(static_cast<int32_t>(v));
+        run.Add(static_cast<int32_t>(v));
     } while (in_.ExpectTag(tag));
     return true;
 }

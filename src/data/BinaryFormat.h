@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/Root.h"
 
@@ -57,9 +58,15 @@ private:
     bool End(const char* cls);
     bool Other(uint32_t tag, const char* cls, std::span<const int> known);
     bool Fail(const char* cls, int field, const char* what);
+    Bubble& NextRunBubble(size_t& runBegin);
 
     google::protobuf::io::CodedInputStream& in_;
     std::string error_;
+    // The block the bubble runs are copied into (see Repeated<Bubble>).
+    static constexpr size_t kBubbleChunk = 4096;
+    std::shared_ptr<Bubble[]> chunk_;
+    size_t chunkUsed_ = 0;
+    size_t chunkSize_ = 0;
 };
 
 class BinaryWriter {

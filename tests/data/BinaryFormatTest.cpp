@@ -206,6 +206,35 @@ const std::vector<WireCase>& WireCases() {
              const auto& e = *(*o->bubbles)[0];
              EXPECT_EQ(std::tie(e.x, e.y), std::make_tuple(2, 3));
          }},
+        // The same shapes followed by more of the level, so that a short body's reader sees the
+        // bytes after it and must leave them to the level.
+        {"ShortBubbleBodyLeavesTheFollowingFieldsToTheLevel", "12 02 08 01 20 03 08 09 20 04 08 02", nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_EQ(o->bubbles->size(), 1u);
+             const auto& e = *(*o->bubbles)[0];
+             EXPECT_EQ(std::tie(e.x, e.y, e.c, e.t), std::make_tuple(1, 0, 0, 0));
+             EXPECT_EQ(std::tie(o->num, o->d), std::make_tuple(2, 4));
+         }},
+        {"BubbleRunOfMixedShapesBesideOtherFields",
+         "12 06 08 01 10 02 18 03 12 03 18 81 01 12 06 08 80 01 10 80 01 12 04 08 02 28 07 12 00 12 04 20 05 20 06 "
+         "20 01 08 01 20 02 08 03",
+         nullptr,
+         [](const auto& b) {
+             auto o = Read<Data::Level>(b);
+             ASSERT_EQ(o->bubbles->size(), 6u);
+             const auto at = [&](size_t i) {
+                 const auto& e = *(*o->bubbles)[i];
+                 return std::make_tuple(e.x, e.y, e.c, e.t);
+             };
+             EXPECT_EQ(at(0), std::make_tuple(1, 2, 3, 0));
+             EXPECT_EQ(at(1), std::make_tuple(0, 0, 129, 0));
+             EXPECT_EQ(at(2), std::make_tuple(128, 128, 0, 0));
+             EXPECT_EQ(at(3), std::make_tuple(2, 0, 0, 0));
+             EXPECT_EQ(at(4), std::make_tuple(0, 0, 0, 0));
+             EXPECT_EQ(at(5), std::make_tuple(0, 0, 0, 6));
+             EXPECT_EQ(std::tie(o->num, o->d), std::make_tuple(3, 2));
+         }},
         {"EmptyElementBodyIsADefaultObject", "12 00 1A 00", nullptr,
          [](const auto& b) {
              auto o = Read<Data::Level>(b);
@@ -277,11 +306,20 @@ void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 // through every level of the tree.
 std::vector<uint8_t> DeepInBubble(const std::string& hex) { return Field(2, Field(50, Field(2, Bytes(hex)))); }
 
+// A bad bubble body in the middle of a run, with more of the level after it.
+std::vector<uint8_t> DeepInRun(const std::string& hex) {
+    return Field(2, Field(50, Cat({Bytes("12 02 08 01"), Field(2, Bytes(hex)), Bytes("12 02 08 02 20 01 08 01 20 02 08 03")})));
+}
+
 const std::vector<FailCase>& FailCases() {
     static const std::vector<FailCase> cases = {
         {"TruncatedVarint", DeepInBubble("08"), "Data.Bubble field 1: truncated varint"},
         {"TruncatedLongVarint", DeepInBubble("08 FF FF"), "Data.Bubble field 1: truncated varint"},
         {"WrongWireTypeOfScalar", DeepInBubble("0A 00"), "Data.Bubble field 1: wrong wire type"},
+        {"WrongWireTypeInARun", DeepInRun("0A 00"), "Data.Bubble field 1: wrong wire type"},
+        {"Fixed32InARun", DeepInRun("1D 01 00 00 00"), "Data.Bubble field 3: wrong wire type"},
+        {"ZeroTagInARun", DeepInRun("08 01 00 00"), "Data.Bubble: invalid or truncated field tag"},
+        {"TruncatedVarintInARun", DeepInRun("08 01 10"), "Data.Bubble field 2: truncated varint"},
         {"WrongWireTypeOfMessage", Bytes("10 01"), "Data.Root field 2: wrong wire type"},
         {"WrongWireTypeOfMoveCount", Field(2, Field(50, Bytes("1A 02 22 00"))), "Data.BoardCondition field 4: wrong wire type"},
         {"WrongWireTypeOfString", Field(2, Bytes("08 01")), "Data.Package field 1: wrong wire type"},
@@ -352,6 +390,49 @@ TEST(BinaryRoundTrip, BothWritersReadBackTheSameTree) {
             EXPECT_EQ(BinaryWriter::Size(*tree, zeros), bytes.size());
         }
     }
+}
+
+// Levels share the blocks their bubbles are read into: runs that fill a block, that cross into
+// the next one and that are larger than a block must all read back whole, as distinct objects,
+// and a bubble kept after its tree is gone must stay readable.
+TEST(BinaryRoundTrip, BubbleRunsAcrossAndBeyondTheSharedBlocks) {
+    Data::Root tree;
+    tree.packages.emplace();
+    auto package = std::make_shared<Data::Package>();
+    package->levels.emplace();
+    int serial = 0;
+    for (int count : {4000, 90, 1, 6, 9000, 0, 4096, 3}) {
+        auto level = std::make_shared<Data::Level>();
+        if (count > 0) level->bubbles.emplace();
+        for (int i = 0; i < count; ++i, ++serial) {
+            auto b = std::make_shared<Data::Bubble>();
+            b->x = serial % 11;
+            b->y = serial / 11;  // past one byte for most
+            b->c = serial % 7 == 0 ? 99 : serial % 6;
+            b->t = serial % 13 == 0 ? -serial : serial % 3;
+            level->bubbles->push_back(std::move(b));
+        }
+        package->levels->push_back(std::move(level));
+    }
+    tree.packages->push_back(std::move(package));
+    const std::string bytes = BinaryWriter::Encode(tree);
+    auto back = BinaryReader::DecodeRoot(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Data::FirstDifference(tree, *back, Data::CompareMode::AsBinary), "");
+
+    std::vector<const Data::Bubble*> seen;
+    for (const auto& level : *(*back->packages)[0]->levels) {
+        if (!level->bubbles) continue;
+        for (const auto& b : *level->bubbles) seen.push_back(b.get());
+    }
+    ASSERT_EQ(seen.size(), static_cast<size_t>(serial));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+    const std::shared_ptr<Data::Bubble> kept = (*(*(*back->packages)[0]->levels)[4]->bubbles)[8999];
+    const auto& original = *(*(*tree.packages)[0]->levels)[4]->bubbles->back();
+    back.reset();
+    EXPECT_EQ(std::tie(kept->x, kept->y, kept->c, kept->t), std::tie(original.x, original.y, original.c, original.t));
 }
 
 TEST(BinaryRoundTrip, ZeroWritingKeepsAMoveCountOfZero) {
