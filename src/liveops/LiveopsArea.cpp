@@ -1,6 +1,7 @@
 #include "liveops/LiveopsArea.h"
 
 #include "liveops/MarrowdaleAlarm.h"
+#include "liveops/PromptPopups.h"
 #include "liveops/QuestHelper.h"
 #include "puzzle/QuestHook.h"
 #include "screens/LevelQuest.h"
@@ -43,6 +44,8 @@ void Register() {
         [](int32_t blockNumber, int32_t color) { return QuestHelper::GetColorIndex(blockNumber, color); });
 
     MarrowdaleAlarm::InstallSeam();
+
+    RegisterPrompts();
 }
 
 }  // namespace Liveops
