@@ -225,6 +225,7 @@ struct PromptLook {
     std::string message;
     std::vector<PromptButton> buttons;  // one or two, left to right
     std::string icon{};                 // a picture above the message
+    float iconScale = 0.9f;
     int stars = 0;                      // a row of stars instead of the icon
 };
 
@@ -252,7 +253,7 @@ rt::Ref<rt::GameObject> BuildPrompt(const rt::Ref<rt::GameObject>& root, const s
             Image(row, "star" + std::to_string(i), plk::SpriteNames::STAR[0],
                   {left + step * static_cast<float>(i), 0, 0}, 0.6f, kOrderItem + 1);
     } else if (!look.icon.empty()) {
-        Image(body, "icon", look.icon, {0, kTop - 1.3f, -0.01f}, 0.9f, kOrderItem + 1);
+        Image(body, "icon", look.icon, {0, kTop - 1.4f, -0.01f}, look.iconScale, kOrderItem + 1);
     }
     Label(body, "message", look.message, {0, kTop - 2.55f, 0}, 0.3f, kInk);
     const bool two = look.buttons.size() > 1;
@@ -281,7 +282,7 @@ rt::Ref<rt::GameObject> BuildHavingFunPopup(const rt::Ref<rt::GameObject>& root)
         root, "HavingFunPopup",
         {.title = "HAVING FUN?",
          .message = "Are you enjoying Plinkett?\nTell us what you think!",
-         .buttons = {{"NOT REALLY", "btn_blue", "OnClickMail"}, {"YES!", "btn_green", "OnClickReview"}},
+         .buttons = {{"NO", "btn_blue", "OnClickMail"}, {"YES!", "btn_green", "OnClickReview"}},
          .icon = "heart"});
 }
 
@@ -307,13 +308,14 @@ rt::Ref<rt::GameObject> BuildFeedBackPopup(const rt::Ref<rt::GameObject>& root) 
         {.title = "FEEDBACK",
          .message = "How can we make\nPlinkett better?\nSend us a note!",
          .buttons = {{"LATER", "btn_blue", "OnClickClose"}, {"SEND", "btn_green", "OnClickMail"}},
-         .icon = "mascot"});
+         .icon = "mascot",
+         .iconScale = 0.45f});
 }
 
 rt::Ref<rt::GameObject> BuildSaveYourProgressPopup(const rt::Ref<rt::GameObject>& root) {
     return BuildPrompt<SaveYourProgressPopupHandler>(
         root, "SaveYourProgressPopup",
-        {.title = "SAVE PROGRESS",
+        {.title = "CLOUD SAVE",
          .message = "Connect your account to keep\nyour progress safe in the cloud\nand play on any device.",
          .buttons = {{"CONNECT", "btn_green", "OnClickConnect"}},
          .icon = "star_full"});
