@@ -2,6 +2,7 @@
 
 #include "core/GameParts.h"
 #include "liveops/MarrowdaleAlarm.h"
+#include "liveops/PromptPopups.h"
 #include "liveops/QuestHelper.h"
 #include "liveops/QuestNotification.h"
 #include "liveops/WeekendQuestPopup.h"
@@ -61,6 +62,7 @@ void Register() {
     GameParts::AddPopup("WeekendQuestPopup", [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestPopup(root); });
     GameParts::AddPopup("WeekendQuestAlertPopup",
                         [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
+    RegisterPrompts();
 }
 
 }  // namespace Liveops
