@@ -305,6 +305,7 @@ void Server::AcceptContext(HttpConnection& connection, int port) {
 
 std::shared_ptr<Job> Server::QueueActionRequest(const std::string& text) {
     try {
+        if (JsonNestingDepth(text) > kMaxJsonDepth) throw std::runtime_error("the request is nested too deeply");
         const Json body = Json::parse(text);
         if (!body.is_object()) throw std::runtime_error("the request is no JSON object");
         const std::string cmd = TextOf(body, "cmd");

@@ -152,6 +152,46 @@ TEST_F(ServerTest, RefusedRequestsGetTheDefaultErrorAndQueueNothing) {
     EXPECT_EQ(rt::Time::frameCount(), 0);
 }
 
+// The JSON reader and its copies recurse once per level: a body of a few kilobytes of brackets
+// must be refused before it is read, and the server goes on serving.
+TEST_F(ServerTest, DeeplyNestedBodiesGetTheDefaultErrorAndTheServerGoesOn) {
+    MakeServer();
+    const std::string open(20000, '['), close(20000, ']');
+    const std::vector<std::string> bodies = {
+        Action("GetSceneGraph", R"({"x":)" + open + close + "}"),
+        R"({"cmd":)" + open + close + "}",
+        R"({"cmd":)" + std::string(20000, '{'),
+    };
+    for (const auto& body : bodies) {
+        HttpAnswer a = CurlRequest(Port(), "/action", body, "POST");
+        ASSERT_TRUE(a.ok) << body.substr(0, 60);
+        EXPECT_EQ(a.body, DefaultError()) << body.substr(0, 60);
+        EXPECT_EQ(server_->QueuedJobs(), 0u);
+    }
+    EXPECT_EQ(CurlRequest(Port(), "/alive").body, "Appium-QTR Socket Server Ready");
+    // 64 levels are still read.
+    const std::string params = R"({"text":"ok","deep":)" + std::string(62, '[') + std::string(62, ']') + "}";
+    EXPECT_EQ(Post("/action", Action("TestEcho", params)).body, R"({"status":"0","value":"ok"})");
+}
+
+TEST(JsonNestingDepth, CountsBracketsOutsideStringsOnly) {
+    const struct {
+        std::string text;
+        int depth;
+    } cases[] = {
+        {"", 0},
+        {"1", 0},
+        {"{}", 1},
+        {R"({"a":[{"b":[]}]})", 4},
+        {R"({"a":"[[[[{{{{"})", 1},
+        {R"({"a":"\"[[[","b":[]})", 2},
+        {R"({"a":"\\","b":[[]]})", 3},
+        {"]]]][[", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QTR::JsonNestingDepth(c.text), c.depth) << c.text;
+    EXPECT_EQ(QTR::JsonNestingDepth(std::string(1000, '['), 64), 65);
+}
+
 TEST_F(ServerTest, ALargeAnswerGoesOutInChunksOfAtMost1000Bytes) {
     MakeServer();
     // The value's 2,475 bytes make a 2,500-byte answer.
