@@ -291,7 +291,9 @@ void Server::AcceptContext(HttpConnection& connection, int port) {
                 const auto body = request.BodyText();
                 if (!body) throw std::runtime_error("unsupported character set of the request body");
                 if (auto job = QueueActionRequest(*body)) {
-                    job->Await();
+                    // A job still running at the limit is failed here, once; the pump then drops it.
+                    if (!job->AwaitFor(CurrentSettings().answerTimeout) && job->Fail(Responses::ErrorResponse()))
+                        rt::Log::Warning("Server: a command did not answer in time");
                     if (auto response = job->Response()) answer = response->ToJsonText();
                 }
             }

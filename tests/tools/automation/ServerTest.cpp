@@ -192,6 +192,23 @@ TEST(JsonNestingDepth, CountsBracketsOutsideStringsOnly) {
     EXPECT_EQ(QTR::JsonNestingDepth(std::string(1000, '['), 64), 65);
 }
 
+TEST_F(ServerTest, ACommandThatNeverAnswersIsFailedAtTheAnswerLimitAndTheNextIsServed) {
+    auto settings = Server::CurrentSettings();
+    settings.answerTimeout = std::chrono::milliseconds(300);
+    Server::SetSettingsForTests(settings);
+    MakeServer();
+    rt::LogCapture log;
+    int frames = 0;
+    HttpAnswer a = Post("/action", Action("TestForever"), &frames);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.body, DefaultError());
+    EXPECT_EQ(log.Count("Server: a command did not answer in time"), 1);
+    Frames(1);
+    EXPECT_EQ(server_->QueuedJobs(), 0u);
+    EXPECT_EQ(CurlRequest(Port(), "/alive").body, "Appium-QTR Socket Server Ready");
+    EXPECT_EQ(Post("/action", Action("TestEcho", R"({"text":"next"})")).body, R"({"status":"0","value":"next"})");
+}
+
 TEST_F(ServerTest, ALargeAnswerGoesOutInChunksOfAtMost1000Bytes) {
     MakeServer();
     // The value's 2,475 bytes make a 2,500-byte answer.
