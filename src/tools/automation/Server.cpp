@@ -67,8 +67,10 @@ std::string TextOf(const Json& body, const char* name) {
 
 Server::~Server() {
     // Normally stopped by the disable before the destroy; a listener thread that stopped itself
-    // has ended or ends now.
-    if (Listener()) Stop(false);
+    // has ended or ends now. The stop is claimed first: a listener thread woken meanwhile must
+    // not run a second stop beside this one.
+    auto expected = T::NONE;
+    if (stateTransition_.compare_exchange_strong(expected, T::STOPPING) && Listener()) Stop(false);
     if (listenerThread_.joinable()) listenerThread_.join();
 }
 

@@ -209,6 +209,23 @@ TEST_F(ServerTest, ACommandThatNeverAnswersIsFailedAtTheAnswerLimitAndTheNextIsS
     EXPECT_EQ(Post("/action", Action("TestEcho", R"({"text":"next"})")).body, R"({"status":"0","value":"next"})");
 }
 
+// A server destroyed while still listening stops on the destroying thread; a listener thread
+// woken at that moment must not run a second stop beside it.
+TEST_F(ServerTest, ADestroyWhileTheListenerEndsStopsOnce) {
+    for (int round = 0; round < 40; ++round) {
+        auto server = std::make_unique<Server>();
+        server->Awake();
+        std::atomic<int> stopped{0};
+        server->Stopped.Add([&] { ++stopped; });
+        server->Transition(Server::EServerStateTransition::STARTING);
+        ASSERT_EQ(server->State(), Server::EServerState::STARTED);
+        server->Listener()->Stop();
+        if (round % 2) std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+        server.reset();
+        ASSERT_EQ(stopped.load(), 1) << "round " << round;
+    }
+}
+
 TEST_F(ServerTest, ALargeAnswerGoesOutInChunksOfAtMost1000Bytes) {
     MakeServer();
     // The value's 2,475 bytes make a 2,500-byte answer.
