@@ -445,6 +445,31 @@ TEST_F(ServerTest, AStalledClientIsDroppedAfterTheReadTimeoutAndTheNextOneIsServ
     EXPECT_EQ(rest, "");  // closed without an answer
 }
 
+TEST_F(ServerTest, AnIdleConnectionDelaysTheNextRequestByTheHeaderTimeoutOnly) {
+    auto settings = Server::CurrentSettings();
+    settings.limits.readTimeout = std::chrono::milliseconds(5000);
+    settings.limits.headerTimeout = std::chrono::milliseconds(1000);
+    Server::SetSettingsForTests(settings);
+    MakeServer();
+    RawClient idle(Port());
+    ASSERT_TRUE(idle.connected());
+    const auto start = std::chrono::steady_clock::now();
+    HttpAnswer a = CurlRequest(Port(), "/alive");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(a.body, "Appium-QTR Socket Server Ready");
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    // Once the headers are in, the body still has the whole request's time.
+    RawClient slow(Port());
+    slow.Send("POST /action HTTP/1.1\r\nContent-Length: " + std::to_string(Action("TestEcho").size()) + "\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    slow.Send(Action("TestEcho"));
+    std::string wire;
+    auto reading = std::async(std::launch::async, [&] { return slow.ReadAll(wire, std::chrono::seconds(5)); });
+    for (int i = 0; i < 600 && reading.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready; ++i) Frames(1);
+    ASSERT_TRUE(reading.get());
+    EXPECT_NE(wire.find(R"({"status":"0","value":""})"), std::string::npos) << wire;
+}
+
 // The listener's loop may end by itself (its socket closed) while the pump steps the head job:
 // the stop on the listener thread answers the job once with the default error, and the
 // command's own late answer is dropped.
