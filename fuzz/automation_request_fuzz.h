@@ -24,6 +24,8 @@ public:
 };
 
 inline bool RunActionBody(std::string_view text) {
+    // The server refuses deeper bodies before it parses them.
+    if (QTR::JsonNestingDepth(text) > QTR::kMaxJsonDepth) return true;
     const QTR::Json body = QTR::Json::parse(text.begin(), text.end(), nullptr, false);
     if (body.is_discarded() || !body.is_object()) return true;
     auto params = body.find("params");

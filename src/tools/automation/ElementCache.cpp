@@ -73,11 +73,15 @@ void Register(const std::string& id, const ElementRef& element) { Cache()[id] = 
 
 ElementRef Lookup(const std::string& id) {
     auto& cache = Cache();
+    bool wasCached = false;
     if (auto it = cache.find(id); it != cache.end()) {
-        if (!it->second.Alive()) throw std::runtime_error("Element " + id + " no longer exists");
-        return it->second;
+        if (it->second.Alive()) return it->second;
+        // A sticky object rebuilt since keeps its id: look the id up afresh.
+        cache.erase(it);
+        wasCached = true;
     }
     std::optional<ElementRef> found = ElementId::IsSticky(id) ? FindSticky(id) : FindInstance(id);
+    if (!found && wasCached) throw std::runtime_error("Element " + id + " no longer exists");
     if (!found) throw std::runtime_error("Could not find element " + id);
     cache[id] = *found;
     return *found;

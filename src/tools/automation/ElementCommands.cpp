@@ -1,4 +1,5 @@
 // The element commands: finding elements, reading their facts and texts, and pointer events.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -260,7 +261,9 @@ std::optional<JobResponse> TouchLongClickElement::Process() {
     switch (State()) {
         case EState::STAGE_1: {
             m_startTime = rt::Time::time();
-            m_endTime = m_startTime + Number("duration");
+            // A driver's long press lasts seconds; a minute at most keeps a huge or negative
+            // duration from holding the queue for good.
+            m_endTime = m_startTime + std::clamp(Number("duration"), 0.0f, kMaxLongClickSeconds);
             // An end time of 0 would read as "not pressed": keep it past the start.
             if (m_endTime == 0) m_endTime = -1;
             rt::PointerEventData data = Kit::Pointer(Number("x"), Number("y"), true);

@@ -269,6 +269,7 @@ bool HttpConnection::SendAll(std::string_view bytes, Clock::time_point deadline)
 
 HttpConnection::ReadResult HttpConnection::Read(HttpRequest& out) {
     const auto deadline = Clock::now() + limits_.readTimeout;
+    const auto headerDeadline = std::min(deadline, Clock::now() + limits_.headerTimeout);
     HttpRequestParser parser(limits_);
     bool continued = false;
     char buf[16 * 1024];
@@ -276,7 +277,7 @@ HttpConnection::ReadResult HttpConnection::Read(HttpRequest& out) {
         const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            switch (WaitFor(fd_, POLLIN, wakeFd_, deadline)) {
+            switch (WaitFor(fd_, POLLIN, wakeFd_, parser.HeadersComplete() ? deadline : headerDeadline)) {
                 case Wait::Ready: continue;
                 case Wait::TimedOut: return ReadResult::TimedOut;
                 case Wait::Woken:

@@ -24,6 +24,9 @@ struct HttpLimits {
     size_t maxHeaderBytes = 32 * 1024;  // the request line and every header
     size_t maxBodyBytes = 1024 * 1024;
     std::chrono::milliseconds readTimeout{5000};   // for the whole request
+    // For the request line and the headers: an idle connection must not hold the clients queued
+    // behind it for the whole request's time.
+    std::chrono::milliseconds headerTimeout{1000};
     std::chrono::milliseconds writeTimeout{5000};  // for the whole answer
 };
 

@@ -13,6 +13,14 @@
 
 namespace QTR {
 
+// A request body nested deeper than this is refused before it is parsed: the JSON reader, copies
+// and dumps recurse once per level, and a few kilobytes of brackets would overflow the stack.
+inline constexpr int kMaxJsonDepth = 64;
+
+// The deepest nesting of arrays and objects in JSON text, brackets inside strings not counted.
+// Stops counting once past `limit`.
+int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
+
 class JobRequest {
 public:
     // Throws std::invalid_argument("JobRequest cannot assign null data") unless `parameters` is

@@ -87,6 +87,22 @@ bool HasInteresting(const rt::GameObject& g) {
     return false;
 }
 
+// Text for an attribute value: characters XML 1.0 has no room for (control characters, bytes
+// that are no UTF-8) become ".", as in the element names; the rest goes out as it is.
+std::string AttributeText(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        std::optional<char32_t> c = NextChar(text, i);
+        const bool valid = c && (*c >= 0x20 || *c == '\t' || *c == '\n' || *c == '\r') && *c != 0xFFFE && *c != 0xFFFF;
+        if (valid)
+            out.append(text.substr(start, i - start));
+        else
+            out += '.';
+    }
+    return out;
+}
+
 // The object or an active descendant carries an interesting component (inactive ones hide
 // everything below them).
 bool SubtreeInteresting(const rt::GameObject& g) {
@@ -106,8 +122,8 @@ void Describe(rt::GameObject& go, int index, pugi::xml_node parent) {
         node.append_attribute("class") = "SceneObject";
         node.append_attribute("package") = "SceneObject";
         node.append_attribute("isQTR") = "true";
-        node.append_attribute("name") = go.name().c_str();
-        node.append_attribute("xpath") = Element::ConstructXPath(self).c_str();
+        node.append_attribute("name") = AttributeText(go.name()).c_str();
+        node.append_attribute("xpath") = AttributeText(Element::ConstructXPath(self)).c_str();
         node.append_attribute("index") = std::to_string(index).c_str();
         node.append_attribute("resource-id") = sticky ? sticky->Id().c_str() : "";
         node.append_attribute("enabled") = go.activeSelf() ? "true" : "false";

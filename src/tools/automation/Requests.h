@@ -107,6 +107,7 @@ QTR_REQUEST_CLASS(TouchMoveElement)
 class TouchLongClickElement : public JobRequest {
 public:
     enum class EState { STAGE_1 = 0, STAGE_2 = 1, STAGE_3 = 2 };
+    static constexpr float kMaxLongClickSeconds = 60.0f;
     explicit TouchLongClickElement(Json parameters) : JobRequest(std::move(parameters)) {}
     std::optional<JobResponse> Process() override;
     std::string FullName() const override { return "QTR.Requests.TouchLongClickElement"; }

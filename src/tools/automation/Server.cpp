@@ -67,8 +67,10 @@ std::string TextOf(const Json& body, const char* name) {
 
 Server::~Server() {
     // Normally stopped by the disable before the destroy; a listener thread that stopped itself
-    // has ended or ends now.
-    if (Listener()) Stop(false);
+    // has ended or ends now. The stop is claimed first: a listener thread woken meanwhile must
+    // not run a second stop beside this one.
+    auto expected = T::NONE;
+    if (stateTransition_.compare_exchange_strong(expected, T::STOPPING) && Listener()) Stop(false);
     if (listenerThread_.joinable()) listenerThread_.join();
 }
 
@@ -291,7 +293,9 @@ void Server::AcceptContext(HttpConnection& connection, int port) {
                 const auto body = request.BodyText();
                 if (!body) throw std::runtime_error("unsupported character set of the request body");
                 if (auto job = QueueActionRequest(*body)) {
-                    job->Await();
+                    // A job still running at the limit is failed here, once; the pump then drops it.
+                    if (!job->AwaitFor(CurrentSettings().answerTimeout) && job->Fail(Responses::ErrorResponse()))
+                        rt::Log::Warning("Server: a command did not answer in time");
                     if (auto response = job->Response()) answer = response->ToJsonText();
                 }
             }
@@ -305,6 +309,7 @@ void Server::AcceptContext(HttpConnection& connection, int port) {
 
 std::shared_ptr<Job> Server::QueueActionRequest(const std::string& text) {
     try {
+        if (JsonNestingDepth(text) > kMaxJsonDepth) throw std::runtime_error("the request is nested too deeply");
         const Json body = Json::parse(text);
         if (!body.is_object()) throw std::runtime_error("the request is no JSON object");
         const std::string cmd = TextOf(body, "cmd");

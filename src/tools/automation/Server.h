@@ -7,6 +7,7 @@
 // It lives on the persisting scene object "AppiumServer", made by the profile in tester mode.
 // It listens on 127.0.0.1:14813 while enabled.
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,9 @@ public:
     struct Settings {
         int port = kPort;
         HttpLimits limits;
+        // How long a request waits for its command's answer before it is answered with the
+        // default error: no command may hold the one-at-a-time listener for good.
+        std::chrono::milliseconds answerTimeout{120000};
     };
     static void SetSettingsForTests(Settings settings);
     static Settings CurrentSettings();

@@ -140,6 +140,26 @@ TEST_F(CommandElementTest, ALongClickHoldsThePointerForTheDurationOfGameTime) {
     EXPECT_EQ(longClick.State(), QTR::Requests::TouchLongClickElement::EState::STAGE_1);
 }
 
+// A duration no press lasts would keep the job (and every request behind it) waiting for good.
+TEST_F(CommandElementTest, AHugeLongClickDurationReleasesAfterAMinuteOfGameTime) {
+    auto go = rt::GameObject::Create("Hold");
+    go->AddComponent<PointerProbe>();
+    auto request = Make("TouchLongClickElement", {{"elementId", FindByName("Hold")}, {"duration", "1e30"}});
+    rt::Time::SetTimeScale(50.0f);
+    Frames(1);
+    ASSERT_FALSE(Step(*request));
+    const float pressedAt = rt::Time::time();
+    float releasedAt = -1;
+    for (int frame = 0; frame < 20000 && releasedAt < 0; ++frame) {
+        Frames(1);
+        if (Step(*request)) releasedAt = rt::Time::time();
+    }
+    rt::Time::SetTimeScale(1.0f);
+    ASSERT_GE(releasedAt, 0.0f);
+    EXPECT_GE(releasedAt - pressedAt, 60.0f);
+    EXPECT_LT(releasedAt - pressedAt, 65.0f);
+}
+
 TEST_F(CommandElementTest, ALongClickWithoutDurationReleasesOnTheNextFrame) {
     auto go = rt::GameObject::Create("Hold");
     auto probe = go->AddComponent<PointerProbe>();

@@ -140,5 +140,21 @@ TEST_F(ElementIdTest, AStickyObjectDestroyedAndRebuiltIsFoundAgainByItsId) {
     EXPECT_EQ(Value("GetElementText", {{"elementId", id}}), "hello");
 }
 
+TEST_F(ElementIdTest, ACachedStickyIdFindsTheRebuiltObjectWithoutANewSearch) {
+    auto build = [](const char* text) {
+        auto go = rt::GameObject::Create("Title");
+        go->AddComponent<rt::Text>()->SetText(text);
+        QTR::Sticky::Place(*go, "11111111-2222-4333-8444-555555555555");
+        return go;
+    };
+    auto first = build("old");
+    const std::string id = FindByName("Title:Text");
+    EXPECT_EQ(Value("GetElementText", {{"elementId", id}}), "old");
+    rt::Destroy(first);
+    Frames(1);
+    build("new");
+    EXPECT_EQ(Value("GetElementText", {{"elementId", id}}), "new");
+}
+
 }  // namespace
 }  // namespace plk::test

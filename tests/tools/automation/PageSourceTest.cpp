@@ -99,5 +99,19 @@ TEST_F(PageSourceTest, ObjectsWithAwkwardNamesStillGiveADocument) {
     EXPECT_STREQ(doc.child("hierarchy").first_child().attribute("name").value(), "1st <Canvas> & \"friends\"");
 }
 
+TEST_F(PageSourceTest, ControlCharactersAndBrokenUtf8InNamesBecomeDotsInTheAttributes) {
+    auto canvas = MakeCanvas();
+    canvas->SetName(std::string("a\x01" "b\xff\xc3(c)\x7f\u00e9"));
+    const std::string xml = Value("PageSource");
+    EXPECT_EQ(xml.find("&#"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find('\xff'), std::string::npos) << xml;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str())) << xml;
+    const pugi::xml_node node = doc.child("hierarchy").first_child();
+    EXPECT_STREQ(node.attribute("name").value(), "a.b..(c)\x7f\u00e9");
+    EXPECT_EQ(std::string(node.attribute("xpath").value()).find('\x01'), std::string::npos);
+    EXPECT_NE(std::string(node.attribute("xpath").value()).find("a.b..(c)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace plk::test

@@ -152,6 +152,80 @@ TEST_F(ServerTest, RefusedRequestsGetTheDefaultErrorAndQueueNothing) {
     EXPECT_EQ(rt::Time::frameCount(), 0);
 }
 
+// The JSON reader and its copies recurse once per level: a body of a few kilobytes of brackets
+// must be refused before it is read, and the server goes on serving.
+TEST_F(ServerTest, DeeplyNestedBodiesGetTheDefaultErrorAndTheServerGoesOn) {
+    MakeServer();
+    const std::string open(20000, '['), close(20000, ']');
+    const std::vector<std::string> bodies = {
+        Action("GetSceneGraph", R"({"x":)" + open + close + "}"),
+        R"({"cmd":)" + open + close + "}",
+        R"({"cmd":)" + std::string(20000, '{'),
+    };
+    for (const auto& body : bodies) {
+        HttpAnswer a = CurlRequest(Port(), "/action", body, "POST");
+        ASSERT_TRUE(a.ok) << body.substr(0, 60);
+        EXPECT_EQ(a.body, DefaultError()) << body.substr(0, 60);
+        EXPECT_EQ(server_->QueuedJobs(), 0u);
+    }
+    EXPECT_EQ(CurlRequest(Port(), "/alive").body, "Appium-QTR Socket Server Ready");
+    // 64 levels are still read.
+    const std::string params = R"({"text":"ok","deep":)" + std::string(62, '[') + std::string(62, ']') + "}";
+    EXPECT_EQ(Post("/action", Action("TestEcho", params)).body, R"({"status":"0","value":"ok"})");
+}
+
+TEST(JsonNestingDepth, CountsBracketsOutsideStringsOnly) {
+    const struct {
+        std::string text;
+        int depth;
+    } cases[] = {
+        {"", 0},
+        {"1", 0},
+        {"{}", 1},
+        {R"({"a":[{"b":[]}]})", 4},
+        {R"({"a":"[[[[{{{{"})", 1},
+        {R"({"a":"\"[[[","b":[]})", 2},
+        {R"({"a":"\\","b":[[]]})", 3},
+        {"]]]][[", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QTR::JsonNestingDepth(c.text), c.depth) << c.text;
+    EXPECT_EQ(QTR::JsonNestingDepth(std::string(1000, '['), 64), 65);
+}
+
+TEST_F(ServerTest, ACommandThatNeverAnswersIsFailedAtTheAnswerLimitAndTheNextIsServed) {
+    auto settings = Server::CurrentSettings();
+    settings.answerTimeout = std::chrono::milliseconds(300);
+    Server::SetSettingsForTests(settings);
+    MakeServer();
+    rt::LogCapture log;
+    int frames = 0;
+    HttpAnswer a = Post("/action", Action("TestForever"), &frames);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.body, DefaultError());
+    EXPECT_EQ(log.Count("Server: a command did not answer in time"), 1);
+    Frames(1);
+    EXPECT_EQ(server_->QueuedJobs(), 0u);
+    EXPECT_EQ(CurlRequest(Port(), "/alive").body, "Appium-QTR Socket Server Ready");
+    EXPECT_EQ(Post("/action", Action("TestEcho", R"({"text":"next"})")).body, R"({"status":"0","value":"next"})");
+}
+
+// A server destroyed while still listening stops on the destroying thread; a listener thread
+// woken at that moment must not run a second stop beside it.
+TEST_F(ServerTest, ADestroyWhileTheListenerEndsStopsOnce) {
+    for (int round = 0; round < 40; ++round) {
+        auto server = std::make_unique<Server>();
+        server->Awake();
+        std::atomic<int> stopped{0};
+        server->Stopped.Add([&] { ++stopped; });
+        server->Transition(Server::EServerStateTransition::STARTING);
+        ASSERT_EQ(server->State(), Server::EServerState::STARTED);
+        server->Listener()->Stop();
+        if (round % 2) std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+        server.reset();
+        ASSERT_EQ(stopped.load(), 1) << "round " << round;
+    }
+}
+
 TEST_F(ServerTest, ALargeAnswerGoesOutInChunksOfAtMost1000Bytes) {
     MakeServer();
     // The value's 2,475 bytes make a 2,500-byte answer.
@@ -369,6 +443,31 @@ TEST_F(ServerTest, AStalledClientIsDroppedAfterTheReadTimeoutAndTheNextOneIsServ
     std::string rest;
     EXPECT_TRUE(stalled.ReadAll(rest, std::chrono::seconds(2)));
     EXPECT_EQ(rest, "");  // closed without an answer
+}
+
+TEST_F(ServerTest, AnIdleConnectionDelaysTheNextRequestByTheHeaderTimeoutOnly) {
+    auto settings = Server::CurrentSettings();
+    settings.limits.readTimeout = std::chrono::milliseconds(5000);
+    settings.limits.headerTimeout = std::chrono::milliseconds(1000);
+    Server::SetSettingsForTests(settings);
+    MakeServer();
+    RawClient idle(Port());
+    ASSERT_TRUE(idle.connected());
+    const auto start = std::chrono::steady_clock::now();
+    HttpAnswer a = CurlRequest(Port(), "/alive");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(a.body, "Appium-QTR Socket Server Ready");
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    // Once the headers are in, the body still has the whole request's time.
+    RawClient slow(Port());
+    slow.Send("POST /action HTTP/1.1\r\nContent-Length: " + std::to_string(Action("TestEcho").size()) + "\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    slow.Send(Action("TestEcho"));
+    std::string wire;
+    auto reading = std::async(std::launch::async, [&] { return slow.ReadAll(wire, std::chrono::seconds(5)); });
+    for (int i = 0; i < 600 && reading.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready; ++i) Frames(1);
+    ASSERT_TRUE(reading.get());
+    EXPECT_NE(wire.find(R"({"status":"0","value":""})"), std::string::npos) << wire;
 }
 
 // The listener's loop may end by itself (its socket closed) while the pump steps the head job:
