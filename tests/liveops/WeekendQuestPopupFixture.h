@@ -5,31 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "audio/VHSound.h"
-#include "audio/VHSoundHelper.h"
 #include "liveops/LiveopsFixture.h"
 #include "liveops/QuestHelper.h"
-#include "runtime/kernel/Product.h"
-#include "runtime/store/Resources.h"
 #include "runtime/store/Store.h"
-#include "scene/Scene.h"
-#include "support/TestProduct.h"
+#include "screens/ScreensFixture.h"
 
 namespace plk::test {
 
-class WeekendQuestPopupTest : public LiveopsTest {
+class WeekendQuestPopupTest : public LiveopsTest, protected ScreenWorld {
 protected:
     void SetUp() override {
         LiveopsTest::SetUp();
-        savedRoots_ = rt::Resources::Roots();
-        rt::Product::Set(TestProduct());
-        rt::Resources::UseDefaultRoots();
-        VHSound::Reset();
-        VHSoundHelper::Reset();
-        Scene::Reset();
-        gameRoot = rt::GameObject::Create(Scene::kGameSceneName);
-        popupRoot = rt::GameObject::Create(Scene::kPopupWndName);
-        overlayRoot = rt::GameObject::Create(Scene::kUIOverlayName);
+        OpenScreenWorld();
         // Three events alike but for their names, so that any week (the Valentine one too)
         // shows the same goal.
         SetTable({Event(0, 0, 0, {20, 40, 60}), Event(1, 0, 0, {20, 40, 60}), Event(2, 0, 0, {20, 40, 60})});
@@ -40,10 +27,7 @@ protected:
         ASSERT_TRUE(QuestHelper::isShowWeekendQuest);
     }
     void TearDown() override {
-        Scene::Reset();
-        VHSound::Reset();
-        VHSoundHelper::Reset();
-        rt::Resources::SetRoots(savedRoots_);
+        CloseScreenWorld();
         LiveopsTest::TearDown();
     }
     // A cleared level that counted n goal bubbles.
@@ -52,12 +36,6 @@ protected:
         for (int i = 0; i < n; ++i) QuestHelper::Collect(0, 0);
         QuestHelper::SaveCollect();
     }
-    static void InitScenes() { ASSERT_TRUE(Scene::Init()); }
-
-    rt::Ref<rt::GameObject> gameRoot, popupRoot, overlayRoot;
-
-private:
-    std::vector<std::string> savedRoots_;
 };
 
 }  // namespace plk::test

@@ -67,10 +67,11 @@ inline rt::Ref<TillmoorContext> MakeWallet(std::initializer_list<std::pair<const
     return TillmoorContext::CreateHolder(std::move(c));
 }
 
-class ScreensTest : public EngineTest {
+// What every screen test stands on: the shipped resources, fresh sounds and scene manager, and
+// the manager's three roots. Fixtures with another base (live ops' world) mix it in too.
+class ScreenWorld {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void OpenScreenWorld() {
         savedRoots_ = rt::Resources::Roots();
         rt::Product::Set(TestProduct());
         rt::Resources::UseDefaultRoots();
@@ -81,16 +82,11 @@ protected:
         popupRoot = rt::GameObject::Create(Scene::kPopupWndName);
         overlayRoot = rt::GameObject::Create(Scene::kUIOverlayName);
     }
-    void TearDown() override {
+    void CloseScreenWorld() {
         Scene::Reset();
         VHSound::Reset();
         VHSoundHelper::Reset();
         rt::Resources::SetRoots(savedRoots_);
-        EngineTest::TearDown();
-    }
-    // A recording popup member named `name` under the popup root (call before InitScenes).
-    rt::Ref<RecordingPopup> AddRecordingPopup(const std::string& name) {
-        return BuildMember<RecordingPopup>(popupRoot, name, 10)->GetComponent<RecordingPopup>();
     }
     // Builds the scene manager's caches from the roots (after every member is built).
     static void InitScenes() { ASSERT_TRUE(Scene::Init()); }
@@ -99,6 +95,22 @@ protected:
 
 private:
     std::vector<std::string> savedRoots_;
+};
+
+class ScreensTest : public EngineTest, protected ScreenWorld {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        OpenScreenWorld();
+    }
+    void TearDown() override {
+        CloseScreenWorld();
+        EngineTest::TearDown();
+    }
+    // A recording popup member named `name` under the popup root (call before InitScenes).
+    rt::Ref<RecordingPopup> AddRecordingPopup(const std::string& name) {
+        return BuildMember<RecordingPopup>(popupRoot, name, 10)->GetComponent<RecordingPopup>();
+    }
 };
 
 }  // namespace plk::test

@@ -85,6 +85,17 @@ protected:
     }
 
     // The overlay, the stand-ins and the scene manager (the overlay is not yet shown).
+    // Saturday 4 October 2025, 10:00: the special offer open for another day, the sale's window
+    // begun and its popup already shown.
+    void OnASaturdayWithTheOfferAndTheSaleOpen() {
+    SetLocalNow(Local(2025, 10, 4, 10));  // a Saturday
+    MakeData(17, 0);
+    MakeWalletWith(500);
+    Record().isOpendSpecialOffer = true;
+    Record().specialOfferImpressionTime = "2025/10/05 10:00:00";
+    Record().isOpendWeekendSale = true;
+    Record().weekendSaleStartTime = "2025/10/04 00:00:00";
+    }
     void BuildOverlay() {
         overlay = SettingOverlayHandler::Build(overlayRoot)->GetComponent<SettingOverlayHandler>();
         for (const char* name :
@@ -454,13 +465,7 @@ TEST_F(SettingOverlayTest, TheSpecialOfferPopupsCloseNeverOffersTheHolidayPack) 
 // --- restacking and sliding ----------------------------------------------------------------
 
 TEST_F(SettingOverlayTest, VisibleIconsStackFromTheTopAndHiddenOnesKeepTheirPlace) {
-    SetLocalNow(Local(2025, 10, 4, 10));  // a Saturday
-    MakeData(17, 0);
-    MakeWalletWith(500);
-    Record().isOpendSpecialOffer = true;
-    Record().specialOfferImpressionTime = "2025/10/05 10:00:00";
-    Record().isOpendWeekendSale = true;
-    Record().weekendSaleStartTime = "2025/10/04 00:00:00";
+    OnASaturdayWithTheOfferAndTheSaleOpen();
     BuildOverlay();
     const rt::Vec3 holidayAt = overlay->holidayPack->transform().localPosition();
     Enter();
@@ -569,13 +574,7 @@ TEST_F(SettingOverlayTest, LeavingStopsFollowingTheWallet) {
 // --- buttons and their popups --------------------------------------------------------------
 
 TEST_F(SettingOverlayTest, IconsOpenTheirPopupsAndTheCloseRunsTheRulesAgain) {
-    SetLocalNow(Local(2025, 10, 4, 10));  // a Saturday
-    MakeData(17, 0);
-    MakeWalletWith(500);
-    Record().isOpendSpecialOffer = true;
-    Record().specialOfferImpressionTime = "2025/10/05 10:00:00";
-    Record().isOpendWeekendSale = true;
-    Record().weekendSaleStartTime = "2025/10/04 00:00:00";
+    OnASaturdayWithTheOfferAndTheSaleOpen();
     BuildOverlay();
     Enter();
     ASSERT_TRUE(CloseAll().empty());
