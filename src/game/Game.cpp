@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "challenge/ChallengeArea.h"
 #include "core/GameParts.h"
 #include "core/Profile.h"
 #include "game/FirstScene.h"
@@ -62,6 +63,8 @@ void Register(const Options& options) {
     ScreensArea::Register();
     // The weekend quest and the reminder schedule behind the level flow's and start-up's seams.
     Liveops::Register();
+    // The weekly challenge: its scenes and popups, and its answers to the map overlay.
+    ChallengeArea::Register();
     // Tester mode: the profile makes the persisting "AppiumServer" object, the server listens on it.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 
