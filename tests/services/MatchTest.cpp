@@ -232,6 +232,9 @@ TEST_F(MatchTest, AMessageThatDoesNotFitItsCommandOrAnUnknownCommandIsDropped) {
     bytes[0] = 9;
     EXPECT_FALSE(transport->OnRecvPacket(bytes));
     transport->OnRecvInternal(0, PlayMessage{1, 2, 3});
+    // A transport that decodes by itself is held to the same fit.
+    transport->OnRecvInternal(static_cast<uint8_t>(PACKET::FIN), PlayMessage{1, 2, 3});
+    transport->OnRecvInternal(static_cast<uint8_t>(PACKET::READY), Message{});
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(finished.empty());
     EXPECT_EQ(MatchImplBase::State(), STATE::PLAY);
