@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <random>
+
+#include "../../fuzz/match_packet_fuzz.h"
 #include "runtime/kernel/Log.h"
 #include "services/Match.h"
 #include "services/TopicSubscription.h"
@@ -147,6 +150,30 @@ TEST_F(MatchTest, TheReaderRefusesWhatIsNotOneOfItsTypes) {
     EXPECT_TRUE(MatchCodec::ByteArrayToObject(good));
 }
 
+TEST_F(MatchTest, MutatedAndRandomPacketsAreReadOrRefusedWithoutHarm) {
+    std::mt19937 gen(20261227);
+    const std::vector<uint8_t> seeds[] = {
+        MatchCodec::ObjectToByteArray(PACKET::READY, ReadyPacket{{"Ann", 3}, {9, 1}}),
+        MatchCodec::ObjectToByteArray(PACKET::PLAY, PlayMessage{1, 2.5f, 3}),
+        MatchCodec::ObjectToByteArray(PACKET::REMATCH, int32_t{1}),
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<uint8_t> bytes = seeds[static_cast<size_t>(i) % std::size(seeds)];
+        switch (i % 3) {
+            case 0:  // a few bytes changed
+                for (int k = 0; k < 3; ++k) bytes[gen() % bytes.size()] = static_cast<uint8_t>(gen());
+                break;
+            case 1:  // cut anywhere
+                bytes.resize(gen() % bytes.size());
+                break;
+            default:  // noise
+                bytes.resize(gen() % 64);
+                for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+        }
+        ASSERT_TRUE(plk::fuzz::RunMatchPacketCase(bytes.data(), bytes.size())) << i;
+    }
+}
+
 // --- the exchanges ---------------------------------------------------------------------------
 
 TEST_F(MatchTest, OpeningAsksTheTransportAndAnswersWithItsResult) {
@@ -286,8 +313,7 @@ TEST_F(MatchTest, RematchSettlesWhenBothAnswersAreKnown) {
         int32_t theirs;
         bool theirsFirst;
         bool result;
-    } cases[] = {
-        {true, 1, false, true}, {true, 1, true, true}, {true, 2, false, false}, {false, 1, true, false}};
+    } cases[] = {{true, 1, false, true}, {true, 1, true, true}, {true, 2, false, false}, {false, 1, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mine) + "/" + std::to_string(c.theirs) + (c.theirsFirst ? " theirs first" : ""));
         Match::Reset();
