@@ -74,7 +74,8 @@ void SoundManager::PlayBGM(std::string_view name, float volume, int channel, boo
     if (Vornhale::NativeInterface::IsMusicPlaying()) return;
     auto it = audioClips.find(std::string(name));
     if (it == audioClips.end()) return;
-    if (channel < 0 || static_cast<size_t>(channel) >= soundPlayers.size() || !soundPlayers[static_cast<size_t>(channel)]) {
+    if (channel < 0 || static_cast<size_t>(channel) >= soundPlayers.size() ||
+        !soundPlayers[static_cast<size_t>(channel)]) {
         rt::Log::Error("SoundManager.PlayBGM : no voice for channel " + std::to_string(channel) + " among " +
                        std::to_string(soundPlayers.size()));
         return;
@@ -142,7 +143,8 @@ bool SoundManager::IsPlaySound(std::string_view name) const {
 
 void SoundManager::SetBGMVolume(float volume) {
     for (int channel : bgmChannels)
-        if (channel >= 0 && static_cast<size_t>(channel) < soundPlayers.size() && soundPlayers[static_cast<size_t>(channel)])
+        if (channel >= 0 && static_cast<size_t>(channel) < soundPlayers.size() &&
+            soundPlayers[static_cast<size_t>(channel)])
             soundPlayers[static_cast<size_t>(channel)]->SetVolume(volume);
 }
 

@@ -29,7 +29,8 @@ void Format(const rt::Ref<rt::Text>& label, const std::vector<std::string>& args
     try {
         label->SetText(fmt::vformat(label->text(), store));
     } catch (const fmt::format_error& e) {
-        rt::Log::Warning("VHConsent : the label " + label->gameObject().name() + " is no format text (" + e.what() + ")");
+        rt::Log::Warning("VHConsent : the label " + label->gameObject().name() + " is no format text (" + e.what() +
+                         ")");
     }
 }
 

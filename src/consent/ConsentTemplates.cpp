@@ -72,9 +72,8 @@ struct Column {
         y += height + kGap;
         return go;
     }
-    rt::Ref<rt::Text> Text(const std::string& name, std::string text, float height, int size,
-                           rt::Color color = kInk, rt::TextAnchor align = rt::TextAnchor::MiddleCenter,
-                           bool bold = false) {
+    rt::Ref<rt::Text> Text(const std::string& name, std::string text, float height, int size, rt::Color color = kInk,
+                           rt::TextAnchor align = rt::TextAnchor::MiddleCenter, bool bold = false) {
         return Label(*Row(name, height), std::move(text), size, color, align, bold);
     }
     void Space(float h) { y += h; }
@@ -132,8 +131,8 @@ rt::Ref<rt::Toggle> TickRow(Column& c, const std::string& name, std::string capt
 // Links side by side on one line, each in blue over a thin rule; each gets a share of the row
 // by the length of its words.
 std::vector<rt::Ref<ConsentButton>> LinkRow(Column& c, const std::string& name,
-                                            const std::vector<std::pair<std::string, std::string>>& links,
-                                            float height, int size) {
+                                            const std::vector<std::pair<std::string, std::string>>& links, float height,
+                                            int size) {
     auto row = c.Row(name, height);
     std::vector<rt::Ref<ConsentButton>> out;
     float total = 0;
@@ -218,9 +217,8 @@ rt::Ref<rt::GameObject> BuildEU(rt::ScreenOrientation o) {
            "Welcome! Please accept our terms to start playing. Whether adverts are chosen for you is up to you.",
            s.wide ? 62 : 100, 23, kSoftInk);
     rt::Ref<rt::Text> termsLabel, personalLabel;
-    auto terms = TickRow(c, "termsOfService",
-                         "I agree to the {0} Terms of Service and have read the Privacy Policy.", s.wide ? 64 : 100,
-                         23, &termsLabel);
+    auto terms = TickRow(c, "termsOfService", "I agree to the {0} Terms of Service and have read the Privacy Policy.",
+                         s.wide ? 64 : 100, 23, &termsLabel);
     auto targeting = TickRow(c, "targetingAds",
                              "{0} and its advertising partners may use my device's advertising ID to show adverts "
                              "chosen for me. (optional)",
@@ -280,9 +278,8 @@ rt::Ref<rt::GameObject> BuildWorld() {
            kSoftInk);
     auto links = LinkRow(c, "links", kTermsLinks, 48, 20);
     rt::Ref<rt::Text> label;
-    auto terms =
-        TickRow(c, "termsOfService", "I have read and agree to the {0} Terms of Service and Privacy Policy.", 100, 23,
-                &label);
+    auto terms = TickRow(c, "termsOfService", "I have read and agree to the {0} Terms of Service and Privacy Policy.",
+                         100, 23, &label);
     c.Space(6);
     Button start = BigButton(c, "start", "START PLAYING", "btn_gray");
     c.Close();

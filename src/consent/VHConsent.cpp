@@ -138,9 +138,8 @@ void VHConsent::OnEnable() {
     auto scaler = GetComponent<rt::CanvasScaler>();
     if (!scaler) return;
     // Only the left-hand landscape turns the canvas; every other orientation keeps portrait.
-    scaler->referenceResolution = rt::Screen::orientation() == rt::ScreenOrientation::LandscapeLeft
-                                      ? rt::Vec2{1136, 640}
-                                      : rt::Vec2{640, 1136};
+    scaler->referenceResolution =
+        rt::Screen::orientation() == rt::ScreenOrientation::LandscapeLeft ? rt::Vec2{1136, 640} : rt::Vec2{640, 1136};
 }
 
 void VHConsent::Reset() {

@@ -12,8 +12,13 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kTypeKey = "$type";
-constexpr std::string_view kNames[] = {"", "Int32", "MatchUserData", "MatchReadyMessage", "MatchPlayMessage",
-                                       "MatchFinishMessage", "MatchImplBase+ReadyPacket"};
+constexpr std::string_view kNames[] = {"",
+                                       "Int32",
+                                       "MatchUserData",
+                                       "MatchReadyMessage",
+                                       "MatchPlayMessage",
+                                       "MatchFinishMessage",
+                                       "MatchImplBase+ReadyPacket"};
 
 template <class T, class... Ts>
 constexpr size_t IndexIn(const std::variant<Ts...>*) {

@@ -86,14 +86,10 @@ TEST_F(OlderSoundTest, AGroupsLevelInDecibelsScalesTheVoicesRoutedToIt) {
         float db;
         float gain;
     } cases[] = {
-        {0, 1},
-        {-6, 0.50119f},
-        {-10, 0.31623f},
-        {-20, 0.1f},
-        {-79, 0.000112f},
-        {-80, 0},  // off
-        {-120, 0},
-        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {0, 1},           {-6, 0.50119f},
+        {-10, 0.31623f},  {-20, 0.1f},
+        {-79, 0.000112f}, {-80, 0},  // off
+        {-120, 0},        {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     auto mixer = AudioMixer::MakeMain();
     auto go = rt::GameObject::Create("voice");
@@ -128,10 +124,7 @@ TEST_F(OlderSoundTest, TheMixerManagerStartsItsMusicAndSetsTheLevelsOfTheStoredS
         int storedSfx, storedMusic;  // -1: nothing stored
         float sfxDb, musicDb;
     } cases[] = {
-        {-1, -1, 0, -10},
-        {1, 0, 0, -80},
-        {0, 1, -80, -10},
-        {2, 2, -80, -80},  // on only when 1
+        {-1, -1, 0, -10}, {1, 0, 0, -80}, {0, 1, -80, -10}, {2, 2, -80, -80},  // on only when 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.storedSfx) + "/" + std::to_string(c.storedMusic));

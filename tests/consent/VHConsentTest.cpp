@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "consent/ConsentFixture.h"
-#include "ui/CanvasManager.h"
 #include "runtime/canvas/Canvas.h"
 #include "runtime/render/SpriteCollection.h"
 #include "runtime/store/Store.h"
 #include "support/EngineFixture.h"
+#include "ui/CanvasManager.h"
 #include "util/SpriteNames.h"
 
 namespace {
@@ -117,8 +117,8 @@ TEST_F(VHConsentTest, TermsAgreedBeforeFinishAtOnceWithoutADialog) {
 TEST_F(VHConsentTest, TheEuropeanDialogStartsOnceTheTermsAreTickedAndStoresTheTargetingAnswer) {
     struct Case {
         bool terms, targeting;
-        const char* look;     // of the start button after the ticks
-        const char* stored;   // "Targeting_Ads_Agreed" after pressing start; "" = not started
+        const char* look;    // of the start button after the ticks
+        const char* stored;  // "Targeting_Ads_Agreed" after pressing start; "" = not started
     } cases[] = {
         {false, false, "btn_gray", ""},
         {false, true, "btn_gray", ""},
@@ -257,11 +257,10 @@ TEST_F(VHConsentTest, TheLinksOpenTheSupportSitesPagesInTheBrowser) {
     auto optOut = Controller()->consentTargetingAds;
     Press(optOut, "partnersLink");
     Press(optOut, "hereLink");
-    EXPECT_THAT(opened, testing::ElementsAre("https://support.vornhale.example/terms",
-                                             "https://support.vornhale.example/privacy",
-                                             "https://support.vornhale.example/partners",
-                                             "https://support.vornhale.example/partners",
-                                             "https://support.vornhale.example/privacy"));
+    EXPECT_THAT(opened, testing::ElementsAre(
+                            "https://support.vornhale.example/terms", "https://support.vornhale.example/privacy",
+                            "https://support.vornhale.example/partners", "https://support.vornhale.example/partners",
+                            "https://support.vornhale.example/privacy"));
 }
 
 TEST_F(VHConsentTest, TheSettingsAssetIsTheCompanysAndAMissingOneIsEmpty) {
