@@ -1,6 +1,7 @@
 #include "screens/SettingPopupHandler.h"
 
 #include "audio/VHSoundHelper.h"
+#include "consent/VHConsent.h"
 #include "core/Platform.h"
 #include "core/StaticClass.h"
 #include "data/DataContainer.h"
@@ -42,15 +43,7 @@ void Click() { VHSoundHelper::Play("common_button"); }
 }  // namespace
 
 void SettingPopupHandler::ShowOptOutAdsSetting(std::function<void()> done) {
-    Scene::Lock();
-    // The positive answer keeps personalised adverts, so a dialog answered for the player (a
-    // headless run) never opts anybody out.
-    Vornhale::Platform::SystemAlert("Personalised ads", "Show adverts chosen for you? You can change this at any time.",
-                                    "Yes", "No", [done = std::move(done)](bool agreed) {
-                                        Vornhale::Platform::SetIsTargetingAdsAgreed(agreed);
-                                        Scene::Unlock();
-                                        if (done) done();
-                                    });
+    VHConsent::ShowOptOutAdsSetting(std::move(done));
 }
 
 void SettingPopupHandler::Awake() { ScreenKit::Show(xmasDeco, Director::IsChristmas()); }

@@ -75,8 +75,8 @@ public:
     void SetBtn();
     bool isPauseForm() const { return pauseForm_; }
 
-    // The targeting-ads opt-out: locks the scene, asks the player, stores the answer as the
-    // targeting consent, unlocks and then calls `done` (may be none).
+    // The targeting-ads opt-out dialog (VHConsent): locks the scene while it is shown, stores
+    // the answer as the targeting consent, unlocks and then calls `done` (may be none).
     static void ShowOptOutAdsSetting(std::function<void()> done);
 
 protected:

@@ -1,5 +1,6 @@
 #include "screens/SettingScreens.h"
 
+#include "consent/ConsentTemplates.h"
 #include "core/GameParts.h"
 #include "screens/LoadingHandler.h"
 #include "screens/SettingPopupHandler.h"
@@ -19,6 +20,8 @@ void RegisterSettingScreens() {
     };
     for (const auto& [name, build] : popups)
         GameParts::AddPopup(name, [build](const rt::Ref<rt::GameObject>& root) { build(root); });
+    // The settings popup's privacy button opens the consent flow's opt-out dialog.
+    ConsentTemplates::Register();
 }
 
 void RegisterLoadingScene() { LoadingHandler::RegisterScene(); }

@@ -3,7 +3,8 @@
 namespace Screens {
 
 // Adds "SettingPopup", "ExitPopup", "AlertPopup", "ToastPopup", "DataSyncFailPopup" and
-// "DisconnectPopup" to the first scene's popups.
+// "DisconnectPopup" to the first scene's popups, and the consent dialogs' templates the
+// settings popup opens.
 void RegisterSettingScreens();
 
 // Registers the engine scene "Loading" at build index 0; the engine scene that holds the

@@ -160,3 +160,10 @@ inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_
                                                                 OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
                                                                 OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
 }  // namespace plk::SpriteNames
+
+// Privacy consent (collection UI): the consent dialogs' tick box and its tick.
+namespace plk::SpriteNames {
+inline constexpr std::string_view CONSENT_CHECK_BOX = "consent_check_box";
+inline constexpr std::string_view CONSENT_CHECK_MARK = "consent_check_mark";
+inline constexpr std::array<std::string_view, 2> CONSENT = {CONSENT_CHECK_BOX, CONSENT_CHECK_MARK};
+}  // namespace plk::SpriteNames

@@ -7,6 +7,9 @@
 
 #include "ScreensFixture.h"
 #include "audio/VHSoundHelper.h"
+#include "consent/ConsentTemplates.h"
+#include "consent/VHConsent.h"
+#include "core/Platform.h"
 #include "data/DataContainer.h"
 #include "data/Root.h"
 #include "runtime/services/NativeAlert.h"
@@ -25,6 +28,8 @@ protected:
         auto tree = std::make_shared<Data::Root>();
         tree->userdata->key = "userdata";
         DataContainer::SetData(tree);
+        ConsentTemplates::Register();
+        VHConsent::Reset();
         member = Screens::BuildSettingPopup(popupRoot);
         handler = member->GetComponent<SettingPopupHandler>();
         InitScenes();
@@ -184,20 +189,24 @@ TEST_F(SettingsPopupTest, AStoredReminderSwitchIsShownOnOpening) {
     EXPECT_EQ(SpriteOf(handler->noticeIcon), "icon_notice_off");
 }
 
-TEST_F(SettingsPopupTest, PrivacyAsksUnderALockAndStaysOpen) {
-    struct Case {
-        rt::AlertAutoAnswer answer;
-        const char* stored;
-    } cases[] = {{rt::AlertAutoAnswer::Negative, "no"}, {rt::AlertAutoAnswer::Positive, "yes"}};
+TEST_F(SettingsPopupTest, PrivacyOpensTheOptOutDialogUnderALockAndStaysOpen) {
+    // The targeting answer flips with the dialog's tick and holds once saved.
+    const char* stored[] = {"no", "yes"};
+    Vornhale::Platform::SetIsTargetingAdsAgreed(true);
     Open(rt::Value(std::string("Setting")));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        rt::NativeAlert::SetAutoAnswer(c.answer);
+    for (const char* answer : stored) {
+        SCOPED_TRACE(answer);
         Send("OnClickPrivacyPolice");
         EXPECT_TRUE(Scene::IsLocked());
-        Frames(5);
+        ASSERT_TRUE(VHConsent::instance);
+        auto dialog = VHConsent::instance->consentTargetingAds;
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->gameObject().activeInHierarchy());
+        dialog->targetingAdsToggle->Click();
+        EXPECT_EQ(rt::Store::GetString("Targeting_Ads_Agreed"), answer);
+        dialog->OnClickSave();
         EXPECT_FALSE(Scene::IsLocked());
-        EXPECT_EQ(rt::Store::GetString("Targeting_Ads_Agreed"), c.stored);
+        EXPECT_FALSE(dialog->gameObject().activeInHierarchy());
         EXPECT_TRUE(Scene::IsPopupOpen("SettingPopup"));
         EXPECT_FALSE(result.has_value());
     }

@@ -1782,6 +1782,21 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 cairo_close_path(cr);
                 FillStroke(cr, kWhite, kInk, r * 0.06);
             }),
+            // Privacy consent: the consent dialogs' tick box and the tick drawn over it.
+            S("UI", "consent_check_box", 64, 64, [](cairo_t* cr, double w, double h) {
+                RoundRectPath(cr, w * 0.1, h * 0.1, w * 0.8, h * 0.8, w * 0.16);
+                FillStroke(cr, kWhite, kInk, w * 0.07);
+            }),
+            S("UI", "consent_check_mark", 64, 64, [](cairo_t* cr, double w, double h) {
+                cairo_move_to(cr, w * 0.2, h * 0.5);
+                cairo_line_to(cr, w * 0.42, h * 0.72);
+                cairo_line_to(cr, w * 0.84, h * 0.2);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_set_line_width(cr, w * 0.17);
+                SetColor(cr, Rgb::Bytes(40, 150, 60));
+                cairo_stroke(cr);
+            }),
         };
         return t;
     }();
