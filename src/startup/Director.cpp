@@ -27,6 +27,7 @@
 #include "runtime/kernel/Resets.h"
 #include "scene/Scene.h"
 #include "services/AdManager.h"
+#include "services/ControlCenter.h"
 #include "services/RewardVideoAd.h"
 #include "startup/MarrowdaleAlarm.h"
 #include "ui/TextMeshEx.h"
@@ -96,6 +97,8 @@ void Director::Awake() {
         rt::Log::Error("Director : no level data; the start-up stops here.");
         return;
     }
+    // The platform's start-up and its resumes from a game pause fetch the message service.
+    Vornhale::Platform::SetControlCenterFetch([] { Vornhale::ControlCenter::GetControlCenterInfo(); });
     Vornhale::Platform::Init();
 
     Scene::SetTransitionName("Delay");
