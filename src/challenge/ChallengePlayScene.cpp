@@ -58,9 +58,10 @@ void ChallengePlaySceneHandler::OnEnterScene(const rt::Value& param) {
     if (!challengeLevel) {
         // The slot's own level is the week's record of it; a caller that forgot the level still
         // gets the right one.
-        rt::Log::Error("ChallengePlaySceneHandler.OnEnterScene : the entry parameter needs \"level\" and "
-                       "\"levelIndex\"; taking slot " +
-                       std::to_string(challengeLevelIndex) + " of the week");
+        rt::Log::Error(
+            "ChallengePlaySceneHandler.OnEnterScene : the entry parameter needs \"level\" and "
+            "\"levelIndex\"; taking slot " +
+            std::to_string(challengeLevelIndex) + " of the week");
         challengeLevel = ChallengeHelper::GetLevel(challengeLevelIndex);
     }
 
@@ -73,7 +74,8 @@ void ChallengePlaySceneHandler::OnEnterScene(const rt::Value& param) {
         return;
     }
     // Never raised by the controller today; the clear visuals hide the button as well.
-    Keep(puzzleCtrl->onPuzzleClearStart, Guarded(rt::RefOf(this), [](ChallengePlaySceneHandler& s) { s.OnClearStart(); }));
+    Keep(puzzleCtrl->onPuzzleClearStart,
+         Guarded(rt::RefOf(this), [](ChallengePlaySceneHandler& s) { s.OnClearStart(); }));
     SubscribeShared();
 }
 
@@ -89,7 +91,9 @@ void ChallengePlaySceneHandler::LoadLevel(bool isAddBeam) {
     isHideUI = true;
     outcomeApplied_ = false;
     if (puzzleCtrl && challengeLevel) puzzleCtrl->LoadLevel(challengeLevel.get(), isAddBeam, true);
-    if (!challengeLevel) rt::Log::Error("ChallengePlaySceneHandler.LoadLevel : no level for slot " + std::to_string(challengeLevelIndex));
+    if (!challengeLevel)
+        rt::Log::Error("ChallengePlaySceneHandler.LoadLevel : no level for slot " +
+                       std::to_string(challengeLevelIndex));
     ShowAddMove(false);
     HideEffects();
     if (bottom) {
@@ -155,7 +159,8 @@ void ChallengePlaySceneHandler::OnClearAnimation() {
 void ChallengePlaySceneHandler::OnClear(std::shared_ptr<ScoreInfo>) {
     // One clear per attempt: a second report would store and offer the slot after next.
     if (outcomeApplied_) {
-        rt::Log::Warning("ChallengePlaySceneHandler.OnClear : this attempt's outcome is already applied; the report is ignored");
+        rt::Log::Warning(
+            "ChallengePlaySceneHandler.OnClear : this attempt's outcome is already applied; the report is ignored");
         return;
     }
     outcomeApplied_ = true;
@@ -209,7 +214,8 @@ void ChallengePlaySceneHandler::PlayNextSlotInPlace() {
 
 void ChallengePlaySceneHandler::OnFail() {
     if (outcomeApplied_) {
-        rt::Log::Warning("ChallengePlaySceneHandler.OnFail : this attempt's outcome is already applied; the report is ignored");
+        rt::Log::Warning(
+            "ChallengePlaySceneHandler.OnFail : this attempt's outcome is already applied; the report is ignored");
         return;
     }
     VHSoundHelper::StopBGM(kMusicChannel, true, kMusicFadeSeconds);
@@ -235,13 +241,14 @@ void ChallengePlaySceneHandler::ShowContinuePopup(bool first) {
             return;
         }
         // The first refusal only warns that the whole run starts again.
-        Scene::ShowPopup(kChallengePopup, h.ChallengePopupParam(CHALLENGE_TYPE::CONTINUE), [self](const rt::Value& answer) {
-            if (!self) return;
-            if (Is(ResultCode(answer), CHALLENGE_RESULT::CONTINUE))
-                self->ShowContinuePopup(false);
-            else
-                self->NoContinue();
-        });
+        Scene::ShowPopup(kChallengePopup, h.ChallengePopupParam(CHALLENGE_TYPE::CONTINUE),
+                         [self](const rt::Value& answer) {
+                             if (!self) return;
+                             if (Is(ResultCode(answer), CHALLENGE_RESULT::CONTINUE))
+                                 self->ShowContinuePopup(false);
+                             else
+                                 self->NoContinue();
+                         });
     });
 }
 
@@ -267,9 +274,10 @@ void ChallengePlaySceneHandler::OnClosePause(const rt::Value& result) {
     // Leaving a later slot once a shot has landed gives the run up: the player is warned first.
     if (challengeLevelIndex >= 1 && challengeLevelIndex <= kLastSlot && puzzleCtrl && puzzleCtrl->moveCount > 0) {
         rt::Ref<ChallengePlaySceneHandler> self = rt::RefOf(this);
-        Scene::ShowPopup(kChallengePopup, ChallengePopupParam(CHALLENGE_TYPE::CONTINUE), [self](const rt::Value& answer) {
-            if (self && Is(ResultCode(answer), CHALLENGE_RESULT::CLOSE)) self->NoContinue();
-        });
+        Scene::ShowPopup(kChallengePopup, ChallengePopupParam(CHALLENGE_TYPE::CONTINUE),
+                         [self](const rt::Value& answer) {
+                             if (self && Is(ResultCode(answer), CHALLENGE_RESULT::CLOSE)) self->NoContinue();
+                         });
         return;
     }
     ToChallengeScene(false);

@@ -85,7 +85,8 @@ void PlaySceneBase::SubscribeShared() {
     if (!puzzleCtrl) return;
     PuzzleCtrl& pc = *puzzleCtrl;
     rt::Ref<PlaySceneBase> self = rt::RefOf(this);
-    Keep(pc.onPuzzleClear, Guarded(self, [](PlaySceneBase& s, std::shared_ptr<ScoreInfo> info) { s.OnClear(std::move(info)); }));
+    Keep(pc.onPuzzleClear,
+         Guarded(self, [](PlaySceneBase& s, std::shared_ptr<ScoreInfo> info) { s.OnClear(std::move(info)); }));
     Keep(pc.onPuzzleFail, Guarded(self, [](PlaySceneBase& s) { s.OnFail(); }));
     Keep(pc.onRemainCount, Guarded(self, [](PlaySceneBase& s, int32_t n) { s.OnRemainCount(n); }));
     Keep(pc.onMoveLeft, Guarded(self, [](PlaySceneBase& s, int32_t n) { s.OnMoveLeft(n); }));

@@ -171,10 +171,10 @@ protected:
     // --- the shared layout (PlaySceneLayout.cpp) -------------------------------------------------
     // What a screen adds its own pieces to.
     struct LayoutParts {
-        rt::Ref<rt::GameObject> target;   // the handler's object: buttons send their taps there
-        rt::Ref<rt::GameObject> screen;   // the screen's root of drawn things
-        rt::Ref<rt::GameObject> effects;  // banners and effects in front of the board
-        rt::Ref<rt::GameObject> addMove;  // the more-moves button at the move counter
+        rt::Ref<rt::GameObject> target;      // the handler's object: buttons send their taps there
+        rt::Ref<rt::GameObject> screen;      // the screen's root of drawn things
+        rt::Ref<rt::GameObject> effects;     // banners and effects in front of the board
+        rt::Ref<rt::GameObject> addMove;     // the more-moves button at the move counter
         rt::Ref<rt::TextMesh> levelCaption;  // the caption over the level's name in the top bar
     };
     // Lays out the common screen under `member` (whose handler is `h`): the puzzle layout, the

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "audio/VHSoundHelper.h"
 #include "data/DataContainer.h"
 #include "data/Root.h"
 #include "pool/VHPool.h"
@@ -14,8 +13,6 @@
 #include "scene/Scene.h"
 #include "screens/LevelQuest.h"
 #include "screens/PopupResults.h"
-#include "screens/ScreenKit.h"
-#include "startup/Director.h"
 
 namespace {
 

@@ -210,8 +210,10 @@ PlaySceneBase::LayoutParts PlaySceneBase::BuildLayout(PlaySceneBase& handler, co
 
     // The holiday decoration on the top bar's corners.
     h->xmasDeco = Node("xmasDeco", h->top, {0, 0, -0.1f});
-    Image(h->xmasDeco, "left", "fx_sparkle", {-6.2f, -0.5f, 0}, 1.6f, kOrderText + 1, rt::SpriteCollection::Load(names::EFFECTS));
-    Image(h->xmasDeco, "right", "fx_sparkle", {6.2f, -0.5f, 0}, 1.6f, kOrderText + 1, rt::SpriteCollection::Load(names::EFFECTS));
+    Image(h->xmasDeco, "left", "fx_sparkle", {-6.2f, -0.5f, 0}, 1.6f, kOrderText + 1,
+          rt::SpriteCollection::Load(names::EFFECTS));
+    Image(h->xmasDeco, "right", "fx_sparkle", {6.2f, -0.5f, 0}, 1.6f, kOrderText + 1,
+          rt::SpriteCollection::Load(names::EFFECTS));
     // Outside an engine scene's builder the handler woke before the decoration existed.
     h->xmasDeco->SetActive(Director::IsChristmas());
 
@@ -228,7 +230,8 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     rt::Ref<PuzzleCtrl> pc = h->puzzleCtrl;
 
     // The swap-button tutorial points beside the next bubble.
-    h->boxTutorialPosition = Node("boxTutorialPosition", pc->shooterBoard ? pc->shooterBoard : parts.screen, {-1, 0, 0});
+    h->boxTutorialPosition =
+        Node("boxTutorialPosition", pc->shooterBoard ? pc->shooterBoard : parts.screen, {-1, 0, 0});
 
     // "TAP TO SKIP": a tap anywhere over the board skips the rest of the clear bonus.
     h->tapToSkip = Label(fx, "tapToSkip", "TAP TO SKIP", {0, -8.2f, -9}, 0.6f, kWhite, rt::TextAnchor::MiddleCenter,

@@ -58,7 +58,8 @@ protected:
 
     // `rows` rows of `colors` colours in stripes of two, `moves` shots; a main-game level number
     // of its own.
-    static std::shared_ptr<Data::Level> MakeLevel(int32_t levelNumber, int32_t rows, int32_t moves, int32_t colors = 2) {
+    static std::shared_ptr<Data::Level> MakeLevel(int32_t levelNumber, int32_t rows, int32_t moves,
+                                                  int32_t colors = 2) {
         auto level = std::make_shared<Data::Level>();
         level->key = "challenge_level_" + std::to_string(levelNumber);
         level->levelNumber = levelNumber;

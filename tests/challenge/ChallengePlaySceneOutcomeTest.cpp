@@ -108,7 +108,12 @@ TEST_F(ChallengePlayOutcome, TheContinueOfferWarnsOnceThenLosesTheRun) {
     const int32_t keepOn = static_cast<int32_t>(CHALLENGE_RESULT::CONTINUE);
     const int32_t close = static_cast<int32_t>(CHALLENGE_RESULT::CLOSE);
     const Case cases[] = {
-        {"refused, warned, kept on, refused", {{"continue", stop}, {"warning", keepOn}, {"continue", stop}}, true, 0, 0, false},
+        {"refused, warned, kept on, refused",
+         {{"continue", stop}, {"warning", keepOn}, {"continue", stop}},
+         true,
+         0,
+         0,
+         false},
         {"refused, warned, closed", {{"continue", stop}, {"warning", close}}, true, 0, 0, false},
         {"paid", {{"continue", paid}}, false, 1, 5, true},
         {"watched", {{"continue", watched}}, false, 1, 5, false},
@@ -117,7 +122,8 @@ TEST_F(ChallengePlayOutcome, TheContinueOfferWarnsOnceThenLosesTheRun) {
     BuildWeek(8, 1, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < kSlots; ++i) ChallengeHelper::SaveWeekdaysQuestLevelInfo(i, i < 2 ? S::CLEAR : (i == 2 ? S::UNLOCK : S::LOCK));
+        for (int i = 0; i < kSlots; ++i)
+            ChallengeHelper::SaveWeekdaysQuestLevelInfo(i, i < 2 ? S::CLEAR : (i == 2 ? S::UNLOCK : S::LOCK));
         const int failsBefore = ChallengeHelper::GetWeekdaysQuestFailCount();
         if (Scene::CurrentScene() && Scene::CurrentScene()->name() == ChallengePlaySceneHandler::kSceneName) {
             Scene::ChangeTo("LevelScene", {});

@@ -124,7 +124,7 @@ TEST_F(ChallengePlayScene, TheExtraMovesButtonShowsForTheLastTenMoves) {
         int32_t left;
         bool button, banner;
     };
-    const Case cases[] = {{11, false, false}, {10, true, true}, {7, true, false}, {1, true, false},
+    const Case cases[] = {{11, false, false}, {10, true, true},   {7, true, false}, {1, true, false},
                           {0, false, false},  {12, false, false}, {10, true, true}};
     BuildWeek(3, 14);
     EnterAndStart(0);
@@ -167,9 +167,9 @@ TEST_F(ChallengePlayScene, ThePausesAnswersBySlotAndLandedShots) {
     struct Case {
         int slot;
         PAUSE_RESULT answer;
-        bool shot;                // a shot has landed in this attempt
-        int32_t warning;          // the warning's answer; -1: no warning expected
-        const char* expect;       // "leave", "replay", "stay" or "fail"
+        bool shot;           // a shot has landed in this attempt
+        int32_t warning;     // the warning's answer; -1: no warning expected
+        const char* expect;  // "leave", "replay", "stay" or "fail"
     };
     const Case cases[] = {
         {0, PAUSE_RESULT::QUIT, true, -1, "leave"},
@@ -192,7 +192,8 @@ TEST_F(ChallengePlayScene, ThePausesAnswersBySlotAndLandedShots) {
         // Each case on its own week, opened at its slot.
         for (int i = 0; i < kSlots; ++i)
             ChallengeHelper::SaveWeekdaysQuestLevelInfo(
-                i, i < c.slot ? CHALLENGELEVEL_STATE::CLEAR : (i == c.slot ? CHALLENGELEVEL_STATE::UNLOCK : CHALLENGELEVEL_STATE::LOCK));
+                i, i < c.slot ? CHALLENGELEVEL_STATE::CLEAR
+                              : (i == c.slot ? CHALLENGELEVEL_STATE::UNLOCK : CHALLENGELEVEL_STATE::LOCK));
         const std::vector<CHALLENGELEVEL_STATE> week = SlotStates();
         Scene::ChangeTo(ChallengePlaySceneHandler::kSceneName, Entry(c.slot));
         ASSERT_TRUE(UntilScene(ChallengePlaySceneHandler::kSceneName));
@@ -250,11 +251,12 @@ TEST_F(ChallengePlayScene, EnteringSubscribesThirteenEventsAndTheWalletAndLeavin
     const size_t walletBefore = Vornhale::Wallet::itemChangedCallback.size();
     Enter(0);
     auto counts = [&] {
-        return std::vector<size_t>{pc->onPuzzleClearStart.size(), pc->onPuzzleClear.size(),  pc->onPuzzleFail.size(),
-                                   pc->onRemainCount.size(),      pc->onMoveLeft.size(),     pc->onClearRemainCount.size(),
-                                   pc->onPuzzleReady.size(),      pc->onItemReset.size(),    pc->onFireReset.size(),
-                                   pc->onUseItem.size(),          pc->onBoosterFire.size(),  pc->onBoosterBeam.size(),
-                                   pc->onClearAnimation.size()};
+        return std::vector<size_t>{
+            pc->onPuzzleClearStart.size(), pc->onPuzzleClear.size(), pc->onPuzzleFail.size(),
+            pc->onRemainCount.size(),      pc->onMoveLeft.size(),    pc->onClearRemainCount.size(),
+            pc->onPuzzleReady.size(),      pc->onItemReset.size(),   pc->onFireReset.size(),
+            pc->onUseItem.size(),          pc->onBoosterFire.size(), pc->onBoosterBeam.size(),
+            pc->onClearAnimation.size()};
     };
     // The fixture's player listens to the clear and the fail as well.
     std::vector<size_t> entered = counts();
