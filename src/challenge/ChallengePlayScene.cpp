@@ -23,6 +23,7 @@ constexpr int32_t kExtraMoves = 10;
 // The bottom bar waits this far below its place while the board comes in.
 constexpr float kBottomDrop = 4.0f;
 constexpr float kBottomSlideSeconds = 0.5f;
+constexpr float kAddMovePopSeconds = 0.3f;
 
 constexpr const char* kChallengeScene = "ChallengeScene";
 constexpr const char* kLevelScene = "LevelScene";
@@ -129,7 +130,17 @@ void ChallengePlaySceneHandler::ShowSlot() {
     puzzleCtrl->LevelText->SetText(std::to_string(challengeLevelIndex + 1) + "/" + std::to_string(kLastSlot + 1));
 }
 
-void ChallengePlaySceneHandler::ShowAddMove(bool on) { ScreenKit::Show(addMove, on); }
+void ChallengePlaySceneHandler::ShowAddMove(bool on) {
+    if (!addMove) return;
+    const bool wasShown = addMove->activeSelf();
+    ScreenKit::Show(addMove, on);
+    if (!on || wasShown) return;
+    // It appears in the middle of play: a small pop draws the eye to the offer.
+    rt::Transform& t = addMove->transform();
+    rt::Tweens::KillTarget(&t);
+    t.SetLocalScale({0.2f, 0.2f, 1});
+    rt::Tweens::Scale(t, rt::Vec3{1, 1, 1}, kAddMovePopSeconds).SetEase(rt::Ease::OutBack, 1.7f);
+}
 
 // --- controller events ------------------------------------------------------------------------
 
