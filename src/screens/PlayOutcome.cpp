@@ -38,15 +38,6 @@ constexpr double kGoodTryPercent = 25.0;
 constexpr const char* kLevelScene = "LevelScene";
 constexpr const char* kEditScene = "EditScene";
 
-// A popup's result as the number of its enumeration: the popups close with the enumeration's
-// value or with its plain number. None for anything else (no result, a text, ...).
-std::optional<int64_t> ResultCode(const rt::Value& result) {
-    if (result.isEnum()) return result.asEnum().value;
-    if (result.isInt32()) return result.asInt32();
-    if (result.isInt64()) return result.asInt64();
-    return std::nullopt;
-}
-
 template <class E>
 bool Is(const std::optional<int64_t>& code, E value) {
     return code && *code == static_cast<int64_t>(value);

@@ -17,45 +17,24 @@
 #include "runtime/kernel/Math.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/kernel/Value.h"
-#include "runtime/render/Animator.h"
-#include "runtime/render/Camera.h"
-#include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TextMesh.h"
 #include "runtime/time/Routine.h"
-#include "scene/IHandlerBase.h"
+#include "screens/PlaySceneBase.h"
 
-class Item;
 namespace Data {
 class Level;
 class Package;
 }  // namespace Data
-namespace Vornhale {
-class InventoryItem;
-}
 
-// The booster kinds as the item store is told them.
-enum class BubbleItems : int32_t { None = 0, Rainbow = 1, Fire = 2, Lightning = 3, Beam = 5 };
-
-class PlaySceneHandler : public rt::Component, public IHandlerBase, public IGameScene {
-    RT_COMPONENT(PlaySceneHandler, rt::Component, "PlaySceneHandler")
+// What it shares with the challenge's play screen lives in PlaySceneBase.
+class PlaySceneHandler : public PlaySceneBase {
+    RT_COMPONENT(PlaySceneHandler, PlaySceneBase, "PlaySceneHandler")
 public:
     static void BindHandlers(rt::HandlerTable& h);
 
-    // --- the scene's objects (PlaySceneLayout.cpp builds them) ---------------------------------
-    rt::Ref<PuzzleCtrl> puzzleCtrl;
-    rt::Ref<rt::Camera> cam;
-    rt::Ref<rt::GameObject> curtain, board, top, bottom, bottomBar;
-    rt::Ref<rt::GameObject> leftLine, rightLine;
-    rt::Ref<rt::TextMesh> remainCount;
-    rt::Ref<Item> fire, lightning, rainbow, beam;
-    rt::Ref<rt::SpriteRenderer> moveLeftAnimator;
-    rt::Ref<rt::Animator> bubbleDropAnimator, beamShotAnimator, clearAnimator;
-    rt::Ref<rt::GameObject> firework;
+    // --- the scene's objects of this screen alone (PlaySceneLayout.cpp builds them) -------------
     rt::Ref<rt::TextMesh> tapToSkip;
-    rt::Ref<rt::GameObject> xmasDeco;
     rt::Ref<rt::GameObject> boxTutorialPosition;
-    std::vector<rt::Ref<rt::SpriteRenderer>> uiSprites;
-    std::vector<rt::Ref<rt::TextMesh>> uiTexts;
 
     // Builds the screen's member under the "GameScene" root: the member, its layout and the
     // wired handler (PlaySceneLayout.cpp).
@@ -64,7 +43,6 @@ public:
     // --- state -----------------------------------------------------------------------------------
     std::shared_ptr<Data::Level> currentlevel;
     bool isEdit = false;
-    bool isHideUI = true;
     int32_t addMoveCount = 0;
     bool isShowTutorialStep1 = false, isShowTutorialStep2 = false, isShowTutorialStep3 = false,
          isShowTutorialStep4 = false;
@@ -75,64 +53,30 @@ public:
     void DoDataExchange() override;
     void OnEnterScene(const rt::Value& param) override;
     void OnLeaveScene() override;
-    void OnEscape();
-    void HideUI();
-    void ShowUI();
     void ShowTutorial(const rt::Value& step);
-
-    // The cell size for a screen of (w, h) world units above the banner area: the board's
-    // eleven columns fill the width unless sixteen rows would then not fit under the HUD.
-    static float BoardCellSize(rt::Vec2 screen);
-    // (w, h) of the play view above the bottom bar, in the board's world units.
-    rt::Vec2 BoardScreenSize() const;
 
     void LoadLevel(bool isAddBeam);
     void RePlay(bool isAddBeam);
-    void Continue(int32_t addMoveCount, bool isBuy = false);
     void GameStart();
     void CheckUnlockItem();
-    void SetItemActive();
-    void SetFireActive(bool isActive);
     void KreshStart();
     void KreshEnd();
     void KreshFailState();
 
     // Buttons.
-    void OnClickFire();
-    void OnClickLightning();
-    void OnClickRainbow();
-    void OnClickBeam();
-    void OnClickAddMove();
-    void OnClickPause();
-    void OnClickItemCancel();
-    void OnClickBallChange();
     void OnClickTapToSkip();
-    void ShowPausePopup();
     void ShowSpecialOffer();
     void ShowQuestPopup();
 
     // Controller events.
-    void OnRemainCount(int32_t count);
-    void OnMoveLeft(int32_t count);
-    void OnClearRemainCount(int32_t count);
-    void OnPuzzleReady();
-    void OnUseItem(const std::string& item, bool isUse);
-    void OnBoosterFire();
-    void OnBoosterBeam();
-    void OnClearAnimation();
+    void OnPuzzleReady() override;
     void OnQuestPoint(int32_t count, rt::Vec3 position, float delay, int32_t color);
-    void OnChangedItem(const std::shared_ptr<Vornhale::InventoryItem>& item, int32_t count);
 
-    rt::Task CoMoveLeftAnimation();
-    rt::Task CoClearAnimation();
-    rt::Task CoWaitBoosterAnimation(rt::Ref<rt::Animator> animator);
     rt::Task CoQuestPoint(int32_t count, rt::Vec3 position, float delay, int32_t color);
-    // An animation plays while its state's length in seconds exceeds its normalised time.
-    static bool IsPlaying(const rt::Ref<rt::Animator>& animator);
 
     // --- the level outcome (PlayOutcome.cpp) -----------------------------------------------------
-    void OnClear(std::shared_ptr<ScoreInfo> scoreInfo);
-    void OnFail();
+    void OnClear(std::shared_ptr<ScoreInfo> scoreInfo) override;
+    void OnFail() override;
     void OnCloseClearRibbonPopup(bool isFirstClear, const std::shared_ptr<ScoreInfo>& scoreInfo);
     void OnCloseClearPopup(int32_t type, bool isFirstClear);
     void MoveLevel(int32_t type, bool isFirstClear);
@@ -149,11 +93,15 @@ public:
     rt::Task CoShowTutorial(int32_t step);
 
 protected:
-    void Awake() override;
+    const Data::Level* PlayedLevel() const override { return currentlevel.get(); }
+    // The item introductions of shown levels 19 and 12 give their booster for nothing.
+    bool IsFreeLightning() const override { return LevelNumber() == 18; }
+    bool IsFreeRainbow() const override { return LevelNumber() == 11; }
+    void OnClosePause(const rt::Value& result) override;
+    // From shown level 7 the clear bonus can be skipped.
+    void OnClearFireworkShown() override;
 
 private:
-    // Handler ids of the controller's and the wallet's subscriptions (PlaySceneHandler.cpp).
-    std::vector<std::function<void()>> unsubscribe_;
     // The outcome of this attempt has been applied (PlayOutcome.cpp): a second clear report of
     // the same attempt changes nothing.
     bool outcomeApplied_ = false;
@@ -166,25 +114,9 @@ private:
     void ReadEntryParameter(const rt::Value& param);
     // LoadLevel(false) and the move counter at the level's moves.
     void LoadEntryLevel();
-    void ShowMoves(int32_t count);
-    void TintHud(rt::Color c);
-    // The side walls and the controller's bounce lines from the cell size.
-    void PlaceWalls();
     int32_t LevelNumber() const;
-    bool CanPressBooster(bool unlocked, BubbleType ownKind, bool checkOwnKind) const;
-    void OpenItemStore(BubbleItems item, std::function<void(PuzzleCtrl&)> onBought);
-    void OnClosePause(const rt::Value& result);
     // To the level map (normal play) or back to the editor.
     void LeaveLevel();
-    void PlayBoosterAnimation(const rt::Ref<rt::Animator>& animator);
-    // The star bar of the top bar (PlaySceneLayout.cpp builds it): the fill grows with the
-    // score up to the last star score, each mark lights when its score is reached.
-    rt::Ref<rt::SpriteRenderer> starFill_;
-    std::vector<rt::Ref<rt::SpriteRenderer>> starMarks_;
-    float starBarWidth_ = 0;
-    int32_t starBarScore_ = -1;
-    void RefreshStarBar(bool force);
-    void Update() override;
 
     // --- the level outcome (PlayOutcome.cpp) -----------------------------------------------------
     // A new attempt begins: its outcome is still to be applied. LoadLevel calls it at every load

@@ -1,4 +1,5 @@
-// The play screen's layout. Everything lives in the puzzle layout's world, seen through its
+// The play screens' layout: the common screen both play screens share (BuildLayout) and the
+// main game's own pieces (Build). Everything lives in the puzzle layout's world, seen through its
 // camera (half-height 12 over the portrait screen: 13.5 units across, y from -17 to 7):
 //   - the top bar (7 down to 3.6): pause, score, the move counter with its more-moves button,
 //     the level, and the star bar under them;
@@ -61,9 +62,8 @@ rt::Ref<rt::TextMesh> HudText(const rt::Ref<rt::GameObject>& parent, const std::
 
 }  // namespace
 
-rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& root) {
-    rt::Ref<rt::GameObject> member = BuildMember<PlaySceneHandler>(root, "PlayScene", 1);
-    rt::Ref<PlaySceneHandler> h = member->GetComponent<PlaySceneHandler>();
+PlaySceneBase::LayoutParts PlaySceneBase::BuildLayout(PlaySceneBase& handler, const rt::Ref<rt::GameObject>& member) {
+    PlaySceneBase* h = &handler;
     rt::Ref<rt::GameObject> target = member;
 
     h->cam = Scene::GetCamera(member);
@@ -81,6 +81,7 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
 
     // Behind everything: the backdrop over the whole view.
     rt::Ref<rt::GameObject> screen = Node("playScreen", member, {});
+    LayoutParts parts{target, screen, {}, {}, {}};
     Image(screen, "backdrop", "bg_play", {0, PuzzleLayout::kCameraY, 20}, kViewWidth / 7.2f, -100,
           rt::SpriteCollection::Load(names::BACKGROUNDS));
 
@@ -108,7 +109,8 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
         t.SetSortingOrder(kOrderText);
         h->uiTexts.push_back(pc->scoreText);
     }
-    h->uiTexts.push_back(HudText(h->top, "levelCaption", "LEVEL", {3.4f, -0.62f, 0}, 0.42f));
+    parts.levelCaption = HudText(h->top, "levelCaption", "LEVEL", {3.4f, -0.62f, 0}, 0.42f);
+    h->uiTexts.push_back(parts.levelCaption);
     if (pc->LevelText) {
         pc->LevelText->transform().SetPosition({3.4f, kViewTop - 1.4f, kHudZ});
         rt::TextMesh& t = *pc->LevelText;
@@ -130,6 +132,7 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     rt::Ref<GlimUIItem> addTouch = ui::AddTouchItem(addMove, {.size = {0.9f, 0.9f, 0.2f}, .target = target,
                                                              .onClick = "OnClickAddMove"});
     ui::AddButtonTween(addMove, addTouch, {0.9f, 0.9f, 1}, 0.6f);
+    parts.addMove = addMove;
 
     // The star bar: its track, the fill the score grows, a mark at each star score.
     if (pc->scoreProgress) pc->scoreProgress->transform().SetPosition({0, kViewTop - 3.0f, kHudZ});
@@ -186,10 +189,10 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
         rt::Ref<rt::GameObject> swap = Node("btnBallChange", pc->nextPosition, {0, 0, kHudZ});
         ui::AddTouchItem(swap, {.size = {1.4f, 1.4f, 0.2f}, .target = target, .onClick = "OnClickBallChange"});
     }
-    h->boxTutorialPosition = Node("boxTutorialPosition", pc->shooterBoard ? pc->shooterBoard : screen, {-1, 0, 0});
 
     // --- banners and effects, in front of the board ---------------------------------------------------
     rt::Ref<rt::GameObject> fx = Node("effects", screen, {0, 0, 0});
+    parts.effects = fx;
     // The ten-moves banner slides along its parent's x; its own z is the routine's -20.
     rt::Ref<rt::GameObject> moveLeft = Node("moveLeft", fx, {0, -2.5f, 12});
     h->moveLeftAnimator = Image(moveLeft, "moveLeftAnimator", "banner_10moves", {}, 2, kOrderText + 10);
@@ -205,6 +208,31 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     Image(h->firework, "burst2", names::HUD_FIREWORK, {0.6f, 3.9f, 0}, 1.5f, kOrderText + 9);
     h->firework->SetActive(false);
 
+    // The holiday decoration on the top bar's corners.
+    h->xmasDeco = Node("xmasDeco", h->top, {0, 0, -0.1f});
+    Image(h->xmasDeco, "left", "fx_sparkle", {-6.2f, -0.5f, 0}, 1.6f, kOrderText + 1,
+          rt::SpriteCollection::Load(names::EFFECTS));
+    Image(h->xmasDeco, "right", "fx_sparkle", {6.2f, -0.5f, 0}, 1.6f, kOrderText + 1,
+          rt::SpriteCollection::Load(names::EFFECTS));
+    // Outside an engine scene's builder the handler woke before the decoration existed.
+    h->xmasDeco->SetActive(Director::IsChristmas());
+
+    h->RefreshStarBar(true);
+    return parts;
+}
+
+rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& root) {
+    rt::Ref<rt::GameObject> member = BuildMember<PlaySceneHandler>(root, "PlayScene", 1);
+    rt::Ref<PlaySceneHandler> h = member->GetComponent<PlaySceneHandler>();
+    const LayoutParts parts = BuildLayout(*h, member);
+    const rt::Ref<rt::GameObject>& target = parts.target;
+    const rt::Ref<rt::GameObject>& fx = parts.effects;
+    rt::Ref<PuzzleCtrl> pc = h->puzzleCtrl;
+
+    // The swap-button tutorial points beside the next bubble.
+    h->boxTutorialPosition =
+        Node("boxTutorialPosition", pc->shooterBoard ? pc->shooterBoard : parts.screen, {-1, 0, 0});
+
     // "TAP TO SKIP": a tap anywhere over the board skips the rest of the clear bonus.
     h->tapToSkip = Label(fx, "tapToSkip", "TAP TO SKIP", {0, -8.2f, -9}, 0.6f, kWhite, rt::TextAnchor::MiddleCenter,
                          kOrderText + 10);
@@ -216,13 +244,5 @@ rt::Ref<rt::GameObject> PlaySceneHandler::Build(const rt::Ref<rt::GameObject>& r
     // it (nothing when no quest exists in this build).
     LevelQuest::BuildBanner(Node("questBanner", h->top, {kViewWidth / 2 + 2.3f, -4.6f, -1}));
 
-    // The holiday decoration on the top bar's corners.
-    h->xmasDeco = Node("xmasDeco", h->top, {0, 0, -0.1f});
-    Image(h->xmasDeco, "left", "fx_sparkle", {-6.2f, -0.5f, 0}, 1.6f, kOrderText + 1, rt::SpriteCollection::Load(names::EFFECTS));
-    Image(h->xmasDeco, "right", "fx_sparkle", {6.2f, -0.5f, 0}, 1.6f, kOrderText + 1, rt::SpriteCollection::Load(names::EFFECTS));
-    // Outside an engine scene's builder the handler woke before the decoration existed.
-    h->xmasDeco->SetActive(Director::IsChristmas());
-
-    h->RefreshStarBar(true);
     return member;
 }
