@@ -160,3 +160,10 @@ inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_
                                                                 OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
                                                                 OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
 }  // namespace plk::SpriteNames
+
+// Shop (collection UI): the coin store's remove-ads badge and the chest of its biggest coin pack.
+namespace plk::SpriteNames {
+inline constexpr std::string_view SHOP_NO_ADS = "icon_noads";
+inline constexpr std::string_view SHOP_COIN_CHEST = "coin_chest";
+inline constexpr std::array<std::string_view, 2> SHOP = {SHOP_NO_ADS, SHOP_COIN_CHEST};
+}  // namespace plk::SpriteNames
