@@ -5,6 +5,7 @@
 #include "liveops/PromptPopups.h"
 #include "liveops/QuestHelper.h"
 #include "liveops/QuestNotification.h"
+#include "liveops/StorePopups.h"
 #include "liveops/WeekendQuestPopup.h"
 #include "puzzle/QuestHook.h"
 #include "screens/LevelQuest.h"
@@ -63,6 +64,7 @@ void Register() {
     GameParts::AddPopup("WeekendQuestAlertPopup",
                         [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
     RegisterPrompts();
+    RegisterShop();
 }
 
 }  // namespace Liveops

@@ -41,9 +41,11 @@ public:
     static inline rt::Event<bool> OnBuyInAppComplete;
 
     void Awake() override;
-    // Grants the catalogue item of pack index 0..11 (6: adverts off), announces the completion,
-    // clears the first-purchase flag.
+    // Grants the catalogue item of pack index 0..11 (6: adverts off), saves the wallet, announces
+    // the completion, clears the first-purchase flag.
     void OnCompletePuchase(int32_t index);
+    // The same without a ShopManager in the scene (the purchase path completes through it).
+    static void CompletePack(int32_t index);
 
     static void Reset();  // registered with rt::Resets
 };
@@ -53,6 +55,15 @@ namespace Liveops::Shop {
 // Starts the purchase of the catalogue's shop item `shopItemId` for money. `done` (optional) is
 // called once with whether the purchase completed; a completed purchase has put the contents
 // into the wallet, saved it and announced OnBuyInAppComplete(true) before `done` runs.
+// A purchase that does not complete (cancelled, declined, unknown id) calls `done(false)` and
+// grants nothing; one the store answered announces OnBuyInAppComplete(false) too.
 void Buy(const std::string& shopItemId, std::function<void(bool)> done = {});
+
+// The pack index a money product completes through (ShopManager::OnCompletePuchase), or -1 for
+// the products that complete through their catalogue rewards.
+int32_t PackIndexOf(const std::string& shopItemId);
+
+// The holiday pack's catalogue id; its purchase also sets the user record's isBuyHolidayPack.
+inline constexpr const char* HOLIDAY_PACK = "holidaypack";
 
 }  // namespace Liveops::Shop

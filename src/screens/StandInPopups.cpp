@@ -19,10 +19,7 @@ struct StandInResult {
     std::string text;  // for the log
 };
 
-StandInResult ResultOf(const std::string& name) {
-    if (name == "ItemStorePopup" || name == "MoreBubblesPopup") return {rt::Value(false), "false"};
-    return {rt::Value(), "none"};
-}
+StandInResult ResultOf(const std::string&) { return {rt::Value(), "none"}; }
 
 }  // namespace
 
@@ -65,8 +62,7 @@ private:
 namespace Screens {
 
 const std::vector<std::string>& StandInPopupNames() {
-    static const std::vector<std::string> names{"ItemStorePopup", "MoreBubblesPopup", "StorePopup", "FreeCoinsPopup",
-                                                // The map overlay's offers and events.
+    static const std::vector<std::string> names{// The map overlay's offers and events.
                                                 "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
                                                 "WeekendSalePopup", "ChallengeAlertPopup"};
     return names;

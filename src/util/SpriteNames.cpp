@@ -37,6 +37,8 @@ std::vector<Ref> All() {
     add(UI, PANEL);
     add(UI, BUTTON);
     add(UI, ICON);
+    add(UI, CONSENT);
+    add(UI, SHOP);
     add(TUTORIAL, TUTORIAL_PICTURE);
     add(EFFECTS, EFFECT);
     add(BACKGROUNDS, BACKGROUND);

@@ -167,3 +167,10 @@ inline constexpr std::string_view CONSENT_CHECK_BOX = "consent_check_box";
 inline constexpr std::string_view CONSENT_CHECK_MARK = "consent_check_mark";
 inline constexpr std::array<std::string_view, 2> CONSENT = {CONSENT_CHECK_BOX, CONSENT_CHECK_MARK};
 }  // namespace plk::SpriteNames
+
+// Shop (collection UI): the coin store's remove-ads badge and the chest of its biggest coin pack.
+namespace plk::SpriteNames {
+inline constexpr std::string_view SHOP_NO_ADS = "icon_noads";
+inline constexpr std::string_view SHOP_COIN_CHEST = "coin_chest";
+inline constexpr std::array<std::string_view, 2> SHOP = {SHOP_NO_ADS, SHOP_COIN_CHEST};
+}  // namespace plk::SpriteNames

@@ -17,10 +17,6 @@ TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
         rt::Value result;
         const char* text;
     } cases[] = {
-        {"ItemStorePopup", rt::Value(false), "false"},
-        {"MoreBubblesPopup", rt::Value(false), "false"},
-        {"StorePopup", rt::Value(), "none"},
-        {"FreeCoinsPopup", rt::Value(), "none"},
         {"SpecialOfferPopup", rt::Value(), "none"},
         {"HolidayPackPopup", rt::Value(), "none"},
         {"BundlePackPopup", rt::Value(), "none"},

@@ -4,6 +4,7 @@
 #include "runtime/services/AnalyticsSink.h"
 #include "runtime/services/AppOpenAds.h"
 #include "runtime/services/AttributionSink.h"
+#include "runtime/services/InAppPurchase.h"
 #include "runtime/services/NativeAlert.h"
 #include "runtime/services/RemoteConfigService.h"
 #include "runtime/store/Resources.h"
@@ -16,6 +17,7 @@ void ServiceStandIns::ConfigureFromResources() {
     AnalyticsSink::Configure(Resources::LoadSettings("AnalyticsSink"));
     AttributionSink::Configure(Resources::LoadSettings("AttributionSink"));
     RemoteConfigService::Configure(Resources::LoadSettings("RemoteConfigService"));
+    InAppPurchase::Configure(nlohmann::json(Resources::LoadSettings("InAppPurchaseStandIn")));
     // Headless runs answer native alerts themselves; which button they press is a setting.
     NativeAlert::Configure(nlohmann::json(Resources::LoadSettings("NativeAlert")));
 }
@@ -26,6 +28,7 @@ void ServiceStandIns::Reset() {
     AnalyticsSink::Reset();
     AttributionSink::Reset();
     RemoteConfigService::Reset();
+    InAppPurchase::Reset();
 }
 
 }  // namespace rt

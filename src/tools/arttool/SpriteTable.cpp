@@ -1797,6 +1797,32 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 SetColor(cr, Rgb::Bytes(40, 150, 60));
                 cairo_stroke(cr);
             }),
+
+            // --- Shop: the coin store's remove-ads badge and the chest of its biggest coin pack.
+            // "AD" on a red badge, struck through.
+            S("UI", "icon_noads", 128, 128, IconBadge(btnRed, [](cairo_t* cr, double cx, double cy, double r) {
+                OutlinedText(cr, "AD", cx, cy + r * 0.04, r * 0.78, kWhite, kInk, r * 0.12);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_move_to(cr, cx - r * 0.62, cy + r * 0.62);
+                cairo_line_to(cr, cx + r * 0.62, cy - r * 0.62);
+                DoubleStroke(cr, kInk, r * 0.26, kWhite, r * 0.13);
+            })),
+            // An open wooden chest heaped with coins.
+            S("UI", "coin_chest", 128, 128, [](cairo_t* cr, double w, double h) {
+                const Rgb wood = Rgb::Bytes(176, 104, 48);
+                // The lid, tipped back behind the heap.
+                RoundRectPath(cr, w * 0.16, h * 0.12, w * 0.68, h * 0.22, h * 0.05);
+                FillStroke(cr, wood.Darker(0.2), kInk, 3);
+                const double heap[][2] = {{0.3, 0.42}, {0.5, 0.36}, {0.7, 0.42}, {0.4, 0.3},
+                                          {0.6, 0.3},  {0.5, 0.46}, {0.24, 0.5}, {0.76, 0.5}};
+                for (const auto& c : heap) CoinAt(cr, w * c[0], h * c[1], w * 0.13);
+                BevelBox(cr, w * 0.12, h * 0.5, w * 0.76, h * 0.4, h * 0.06, wood, kInk);
+                // The iron band and the lock.
+                cairo_rectangle(cr, w * 0.12, h * 0.6, w * 0.76, h * 0.07);
+                FillStroke(cr, Rgb::Bytes(120, 120, 135), kInk, 2);
+                RoundRectPath(cr, w * 0.43, h * 0.56, w * 0.14, h * 0.16, h * 0.03);
+                FillStroke(cr, kGold, kInk, 2.5);
+            }),
         };
         return t;
     }();
