@@ -160,3 +160,8 @@ inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_
                                                                 OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
                                                                 OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
 }  // namespace plk::SpriteNames
+
+// Weekly challenge (collection UI): the ball of a locked slot.
+namespace plk::SpriteNames {
+inline constexpr std::string_view CHALLENGE_BALL_LOCK = "obj_levelball_lock";
+}  // namespace plk::SpriteNames

@@ -1782,6 +1782,10 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 cairo_close_path(cr);
                 FillStroke(cr, kWhite, kInk, r * 0.06);
             }),
+
+            // ---- weekly challenge ------------------------------------------------------------
+            // A slot not yet reachable: the map ball in slate grey.
+            S("UI", "obj_levelball_lock", 96, 96, LevelBall(Rgb::Bytes(140, 144, 165))),
         };
         return t;
     }();
