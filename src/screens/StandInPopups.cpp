@@ -68,7 +68,7 @@ const std::vector<std::string>& StandInPopupNames() {
     static const std::vector<std::string> names{"ItemStorePopup", "MoreBubblesPopup", "StorePopup", "FreeCoinsPopup",
                                                 // The map overlay's offers and events.
                                                 "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
-                                                "WeekendSalePopup", "ChallengeAlertPopup"};
+                                                "WeekendSalePopup"};
     return names;
 }
 
