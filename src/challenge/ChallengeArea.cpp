@@ -26,10 +26,12 @@ void Register() {
                                                        ChallengeHelper::IsGetWeekdaysQuestReward()};
     });
 
-    GameParts::AddScreen("ChallengeScene", [](const rt::Ref<rt::GameObject>& root) { ChallengeSceneHandler::Build(root); });
-    // ---- the challenge play screen "ChallengePlayScene" is registered on the next line ----
+    GameParts::AddScreen("ChallengeScene",
+                         [](const rt::Ref<rt::GameObject>& root) { ChallengeSceneHandler::Build(root); });
+    // ---- the challenge play screen: its GameParts::AddScreen("ChallengePlayScene", ...) goes here ----
 
-    GameParts::AddPopup("ChallengePopup", [](const rt::Ref<rt::GameObject>& root) { ChallengePopupHandler::Build(root); });
+    GameParts::AddPopup("ChallengePopup",
+                        [](const rt::Ref<rt::GameObject>& root) { ChallengePopupHandler::Build(root); });
     GameParts::AddPopup("ChallengeAlertPopup",
                         [](const rt::Ref<rt::GameObject>& root) { ChallengeAlertPopupHandler::Build(root); });
 }

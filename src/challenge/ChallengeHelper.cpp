@@ -126,8 +126,10 @@ bool LoadSlots(const std::vector<std::string>& fields, ChallengeHelper::SlotMap&
     for (size_t i = 0; i < kSlotCount; ++i) {
         const auto parts = Split(fields[kFirstSlotField + i], ',');
         int32_t p = 0, n = 0, s = 0;
-        if (parts.size() != 3 || !ParseInt(parts[0], p) || !ParseInt(parts[1], n) || !ParseInt(parts[2], s)) return false;
-        if (s < static_cast<int32_t>(CHALLENGELEVEL_STATE::LOCK) || s > static_cast<int32_t>(CHALLENGELEVEL_STATE::CLEAR))
+        if (parts.size() != 3 || !ParseInt(parts[0], p) || !ParseInt(parts[1], n) || !ParseInt(parts[2], s))
+            return false;
+        if (s < static_cast<int32_t>(CHALLENGELEVEL_STATE::LOCK) ||
+            s > static_cast<int32_t>(CHALLENGELEVEL_STATE::CLEAR))
             return false;
         LevelPtr level = LevelAt(p, n);
         // Two slots of one level would make the week's order ambiguous.
@@ -195,8 +197,9 @@ bool DrawWeek() {
     const int32_t pattern = GetRandomDifficultyIndex();
     const int32_t code = GetRewardItemType();
     const std::vector<int32_t>& classes = GetDifficulty(pattern);
-    std::string text = std::to_string(YearOf(ChallengeHelper::saturday)) + "/" + std::to_string(ChallengeHelper::weeks) +
-                       "/0/" + std::to_string(pattern) + "/" + std::to_string(code) + "/";
+    std::string text = std::to_string(YearOf(ChallengeHelper::saturday)) + "/" +
+                       std::to_string(ChallengeHelper::weeks) + "/0/" + std::to_string(pattern) + "/" +
+                       std::to_string(code) + "/";
     ChallengeHelper::SlotMap slots;
     for (size_t i = 0; i < kSlotCount; ++i) {
         const std::vector<LevelPtr>& pool = ChallengeHelper::levelsForDifficulty[classes[i]];
@@ -255,7 +258,8 @@ bool ChallengeHelper::IsShowWeekdaysQuest() {
     const TimePoint start = GetWeekdaysStartDate();
     const TimePoint end = GetWeekdaysEndDate();
     const TimePoint now = rt::Calendar::LocalNow();
-    rt::Log::Info(std::string("TestChallenge") + (start <= now ? "True" : "False") + " " + (now < end ? "True" : "False"));
+    rt::Log::Info(std::string("TestChallenge") + (start <= now ? "True" : "False") + " " +
+                  (now < end ? "True" : "False"));
     if (!(start <= now && now < end)) return false;
     rt::Log::Info("RunHere");
     if (rt::Store::GetInt(isFirstWeekdaysQuest, 1) != 1) return true;

@@ -111,7 +111,9 @@ void ChallengePopupHandler::SetUI() {
                 description->SetText("Pop all bubbles\nin " + std::to_string(moves) + " moves!");
                 break;
             }
-            case CHALLENGE_TYPE::CONTINUE: description->SetText("If you quit now, you will\ngo back to level 1."); break;
+            case CHALLENGE_TYPE::CONTINUE:
+                description->SetText("If you quit now, you will\ngo back to level 1.");
+                break;
             case CHALLENGE_TYPE::RETRY: description->SetText("Challenge Failed"); break;
         }
     }
@@ -155,7 +157,8 @@ rt::Ref<rt::GameObject> ChallengePopupHandler::Build(const rt::Ref<rt::GameObjec
     h->title = Label(body, "title", "LEVEL 1", {0, 2.6f, -0.02f}, 0.4f, kWhite);
     Button(body, "btnClose", {2.2f, 2.4f, -0.02f}, {.sprite = "icon_close", .size = {0.8f, 0.8f}, .sliced = false},
            member, "OnClickClose");
-    h->xmasDeco = Image(body, "xmasDeco", Sprites::XMAS_DECO, {-2.15f, 2.4f, -0.03f}, 0.6f, kOrderText)->gameObjectRef();
+    h->xmasDeco =
+        Image(body, "xmasDeco", Sprites::XMAS_DECO, {-2.15f, 2.4f, -0.03f}, 0.6f, kOrderText)->gameObjectRef();
     h->xmasDeco->SetActive(false);
 
     // The run's progress: a ball a slot, in its colour up to this slot, greyed and locked after.
@@ -178,9 +181,9 @@ rt::Ref<rt::GameObject> ChallengePopupHandler::Build(const rt::Ref<rt::GameObjec
     h->description = Label(body, "description", "", {0, -0.35f, -0.01f}, 0.34f, kInk);
     h->btnPlay = Button(body, "btnPlay", {0, -1.85f, -0.01f},
                         {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "PLAY"}, member, "OnClickPlay");
-    h->btnContinue = Button(body, "btnContinue", {0, -1.85f, -0.01f},
-                            {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "CONTINUE"}, member,
-                            "OnClickContinue");
+    h->btnContinue =
+        Button(body, "btnContinue", {0, -1.85f, -0.01f},
+               {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "CONTINUE"}, member, "OnClickContinue");
     h->btnRetry = Button(body, "btnRetry", {0, -1.85f, -0.01f},
                          {.sprite = "btn_orange", .size = {2.6f, 0.9f}, .caption = "RETRY"}, member, "OnClickRetry");
     member->SetActive(true);
@@ -204,7 +207,7 @@ void ChallengeAlertPopupHandler::OnEnterPopup(const rt::Value& param) {
     const int64_t given = NumberOf(param, static_cast<int64_t>(CHALLENGE_ALERT_TYPE::START));
     // Anything but COMPLETE announces: an unknown form must never pay.
     form = given == static_cast<int64_t>(CHALLENGE_ALERT_TYPE::COMPLETE) ? CHALLENGE_ALERT_TYPE::COMPLETE
-                                                                        : CHALLENGE_ALERT_TYPE::START;
+                                                                         : CHALLENGE_ALERT_TYPE::START;
     claiming_ = false;
     Show(btnGet, true);
     SetUI();
@@ -237,7 +240,8 @@ void ChallengeAlertPopupHandler::SetUI() {
     const std::string id = QuestHelper::GetItemId(r[1]);
     rewardItems[0].Reset(QuestHelper::GetRewardSpriteName("coin"), r[0], QuestHelper::GetRewardSpriteScale("coin"));
     Show(rewardItems[1].root, !id.empty());
-    if (!id.empty()) rewardItems[1].Reset(QuestHelper::GetRewardSpriteName(id), 1, QuestHelper::GetRewardSpriteScale(id));
+    if (!id.empty())
+        rewardItems[1].Reset(QuestHelper::GetRewardSpriteName(id), 1, QuestHelper::GetRewardSpriteScale(id));
     SetCounters(id);
 }
 
@@ -359,8 +363,8 @@ rt::Ref<rt::GameObject> ChallengeAlertPopupHandler::Build(const rt::Ref<rt::Game
     Label(h->start, "header", "NEW CHALLENGE!", {0, 2.25f, -0.01f}, 0.44f, kInk);
     Panel(h->start, "timerBg", "panel_dark", {2.8f, 0.46f}, {0, 1.65f, 0}, kOrderItem);
     Label(h->start, "timerCaption", "ENDS IN", {-0.12f, 1.65f, -0.01f}, 0.22f, kWhite, rt::TextAnchor::MiddleRight);
-    h->challengeTime = Label(h->start, "challengeTime", "00:00:00", {0.02f, 1.65f, -0.01f}, 0.28f, kGold,
-                             rt::TextAnchor::MiddleLeft);
+    h->challengeTime =
+        Label(h->start, "challengeTime", "00:00:00", {0.02f, 1.65f, -0.01f}, 0.28f, kGold, rt::TextAnchor::MiddleLeft);
     Image(h->start, "cup", Sprites::OVERLAY_CHALLENGE, {0, 0.75f, -0.01f}, 0.95f, kOrderItem + 1);
     Label(h->start, "description", "Clear 5 levels in a row\nto win this week's reward!", {0, -0.2f, -0.01f}, 0.28f,
           kInk);

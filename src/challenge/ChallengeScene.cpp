@@ -47,9 +47,8 @@ std::string BallSprite(const ChallengeLevelHandler& ball) {
 
 rt::Value LevelParam(const std::shared_ptr<Data::Level>& level, int32_t index, const char* firstKey,
                      int32_t firstValue) {
-    return rt::Value(rt::Dict{{firstKey, rt::Value(firstValue)},
-                              {"level", rt::Value::Shared(level)},
-                              {"levelIndex", rt::Value(index)}});
+    return rt::Value(rt::Dict{
+        {firstKey, rt::Value(firstValue)}, {"level", rt::Value::Shared(level)}, {"levelIndex", rt::Value(index)}});
 }
 
 bool IsResult(const rt::Value& result, int32_t value) {
@@ -61,7 +60,9 @@ bool IsResult(const rt::Value& result, int32_t value) {
 
 // --- a ball ------------------------------------------------------------------------------------
 
-void ChallengeLevelHandler::BindHandlers(rt::HandlerTable& h) { h.Add("OnClick_Self", &ChallengeLevelHandler::OnClick_Self); }
+void ChallengeLevelHandler::BindHandlers(rt::HandlerTable& h) {
+    h.Add("OnClick_Self", &ChallengeLevelHandler::OnClick_Self);
+}
 
 void ChallengeLevelHandler::SetData(std::shared_ptr<Data::Level> lv, int32_t index, CHALLENGELEVEL_STATE s) {
     level = std::move(lv);
@@ -125,12 +126,12 @@ void ChallengeSceneHandler::OnEnterScene(const rt::Value& param) {
     // The week's end is read once: the countdown runs to the end the entry saw.
     const auto end = ChallengeHelper::GetWeekdaysEndDate();
     rt::Ref<rt::TextMesh> text = challengeTime;
-    StartCoroutine(Liveops::RewardKit::CoCountdown([end] { return end; }, challengeTime,
-                                                   Liveops::RewardKit::HourForm::TotalHours,
-                                                   [text] {
-                                                       if (text) text->SetText("00:00:00");
-                                                   }),
-                   kTimer);
+    StartCoroutine(
+        Liveops::RewardKit::CoCountdown([end] { return end; }, challengeTime, Liveops::RewardKit::HourForm::TotalHours,
+                                        [text] {
+                                            if (text) text->SetText("00:00:00");
+                                        }),
+        kTimer);
 
     if (walletHandler_) Vornhale::Wallet::itemChangedCallback.Remove(walletHandler_);
     rt::Ref<ChallengeSceneHandler> self = rt::RefOf(this);
@@ -222,11 +223,13 @@ rt::Ref<ChallengeLevelHandler> MakeBall(const rt::Ref<rt::GameObject>& parent, i
     // Made inactive and switched on once wired, so that the handler wakes with its parts.
     go->SetActive(false);
     auto ball = go->AddComponent<ChallengeLevelHandler>();
-    ball->curEffect = Image(go, "curEffect", Sprites::MAP_CURRENT, {0, 0, 0.02f}, 1.2f, kOrderItem - 2)->gameObjectRef();
+    ball->curEffect =
+        Image(go, "curEffect", Sprites::MAP_CURRENT, {0, 0, 0.02f}, 1.2f, kOrderItem - 2)->gameObjectRef();
     ball->unlockObj = Node("unlock", go);
     ball->btnSprite = Image(ball->unlockObj, "ball", Sprites::LEVEL_BALL[static_cast<size_t>(i)], {}, kBallScale);
     ball->clearMark =
-        Image(ball->unlockObj, "clearMark", Sprites::STAR[2], {0.45f, 0.42f, -0.04f}, 0.9f, kOrderText + 1)->gameObjectRef();
+        Image(ball->unlockObj, "clearMark", Sprites::STAR[2], {0.45f, 0.42f, -0.04f}, 0.9f, kOrderText + 1)
+            ->gameObjectRef();
     ball->lockObj = Node("lock", go);
     Image(ball->lockObj, "ball", Sprites::CHALLENGE_BALL_LOCK, {}, kBallScale);
     Image(ball->lockObj, "lockIcon", "icon_lock", {0.42f, -0.4f, -0.02f}, 0.42f, kOrderItem + 3);
@@ -275,21 +278,22 @@ rt::Ref<rt::GameObject> ChallengeSceneHandler::Build(const rt::Ref<rt::GameObjec
     auto store = Button(bar, "storeButton", {0.9f, 0, -0.01f},
                         {.sprite = "icon_plus", .size = {0.64f, 0.64f}, .sliced = false}, target, "OnClickStore");
     store->transform().SetLocalScale({0.78f, 0.78f, 1});
-    auto setting = Button(bar, "settingButton", {2.3f, 0, 0},
-                          {.sprite = "icon_settings", .size = {0.96f, 0.96f}, .sliced = false}, target,
-                          "OnClickSetting");
+    auto setting =
+        Button(bar, "settingButton", {2.3f, 0, 0}, {.sprite = "icon_settings", .size = {0.96f, 0.96f}, .sliced = false},
+               target, "OnClickSetting");
     setting->transform().SetLocalScale({0.8f, 0.8f, 1});
 
     // The title and the time left.
     auto title = Node("title", member, {0, 3.3f, 0});
     Panel(title, "ribbon", "ribbon", {4.6f, 1.0f}, {}, kOrderPanel + 2);
     Label(title, "text", "WEEKLY CHALLENGE", {0, 0.05f, -0.01f}, 0.36f, kWhite);
-    h->xmasDeco = Image(title, "xmasDeco", Sprites::XMAS_DECO, {-2.05f, 0.3f, -0.02f}, 0.6f, kOrderText)->gameObjectRef();
+    h->xmasDeco =
+        Image(title, "xmasDeco", Sprites::XMAS_DECO, {-2.05f, 0.3f, -0.02f}, 0.6f, kOrderText)->gameObjectRef();
     h->xmasDeco->SetActive(false);
     Panel(title, "timerBg", "panel_dark", {2.8f, 0.46f}, {0, -0.78f, 0}, kOrderItem);
     Label(title, "timerCaption", "ENDS IN", {-0.12f, -0.78f, -0.01f}, 0.22f, kWhite, rt::TextAnchor::MiddleRight);
-    h->challengeTime = Label(title, "challengeTime", "00:00:00", {0.02f, -0.78f, -0.01f}, 0.28f, kGold,
-                             rt::TextAnchor::MiddleLeft);
+    h->challengeTime =
+        Label(title, "challengeTime", "00:00:00", {0.02f, -0.78f, -0.01f}, 0.28f, kGold, rt::TextAnchor::MiddleLeft);
 
     // The five balls on their path.
     auto path = Node("levels", member, {0, 0, 0});
@@ -301,11 +305,11 @@ rt::Ref<rt::GameObject> ChallengeSceneHandler::Build(const rt::Ref<rt::GameObjec
     Panel(h->bottom, "bg", "panel", {5.2f, 1.35f}, {0, 0.85f, 0}, kOrderPanel);
     Label(h->bottom, "caption", "Clear all 5 levels to win", {0, 1.22f, -0.01f}, 0.26f, kInk);
     Image(h->bottom, "rewardCoinIcon", Sprites::COIN, {-1.05f, 0.68f, -0.01f}, 0.5f, kOrderItem);
-    h->rewardCoinText = Label(h->bottom, "rewardCoinText", "20", {-0.68f, 0.68f, -0.01f}, 0.32f, kInk,
-                              rt::TextAnchor::MiddleLeft);
+    h->rewardCoinText =
+        Label(h->bottom, "rewardCoinText", "20", {-0.68f, 0.68f, -0.01f}, 0.32f, kInk, rt::TextAnchor::MiddleLeft);
     Label(h->bottom, "plus", "+", {0.1f, 0.68f, -0.01f}, 0.32f, kInk);
-    h->rewardItemIcon = Image(h->bottom, "rewardItemIcon", Sprites::SPECIAL_BALL[0], {0.7f, 0.68f, -0.01f}, 0.5f,
-                              kOrderItem);
+    h->rewardItemIcon =
+        Image(h->bottom, "rewardItemIcon", Sprites::SPECIAL_BALL[0], {0.7f, 0.68f, -0.01f}, 0.5f, kOrderItem);
     Label(h->bottom, "rewardItemText", "1", {1.07f, 0.68f, -0.01f}, 0.32f, kInk, rt::TextAnchor::MiddleLeft);
 
     member->SetActive(true);

@@ -74,8 +74,8 @@ protected:
         }
     }
     std::shared_ptr<Data::Level> LevelAt(int levelNumber) {
-        return (*(*root_->packages)[static_cast<size_t>(levelNumber / kPackageSize)]->levels)[static_cast<size_t>(
-            levelNumber % kPackageSize)];
+        return (*(*root_->packages)[static_cast<size_t>(levelNumber / kPackageSize)]
+                     ->levels)[static_cast<size_t>(levelNumber % kPackageSize)];
     }
 
     static TimePoint Local(int y, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0) {
@@ -108,7 +108,8 @@ protected:
     // The levelNumbers of the week's slots in slot order.
     static std::vector<int> SlotNumbers() {
         std::vector<int> out;
-        for (const auto& [level, state] : ChallengeHelper::weekdaysLevels) out.push_back(level ? level->levelNumber : -1);
+        for (const auto& [level, state] : ChallengeHelper::weekdaysLevels)
+            out.push_back(level ? level->levelNumber : -1);
         return out;
     }
     static std::vector<CHALLENGELEVEL_STATE> SlotStates() {
