@@ -8,6 +8,8 @@
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/TextMesh.h"
 #include "scene/Scene.h"
+#include "services/AdManager.h"
+#include "services/LogEventManager.h"
 #include "ui/GlimUIItem.h"
 #include "wallet/Wallet.h"
 
@@ -28,6 +30,8 @@ protected:
         map = BuildMember<RecordingScene>(gameRoot, "LevelScene", 1)->GetComponent<RecordingScene>();
         popup = AddRecordingPopup("ChallengePopup");
         setting = AddRecordingPopup("SettingPopup");
+        store = AddRecordingPopup("StorePopup");
+        freeCoins = AddRecordingPopup("FreeCoinsPopup");
         InitScenes();
         // The week of the fixture's Wednesday: pattern 0, slots 0, 5, 1, 6, 2.
         ChallengeHelper::Init();
@@ -42,7 +46,7 @@ protected:
     rt::Ref<rt::GameObject> member;
     rt::Ref<ChallengeSceneHandler> handler;
     rt::Ref<RecordingScene> play, map;
-    rt::Ref<RecordingPopup> popup, setting;
+    rt::Ref<RecordingPopup> popup, setting, store, freeCoins;
 };
 
 TEST_F(ChallengeSceneTest, AFreshWeekOpensItsFirstSlotAndStoresIt) {
@@ -183,6 +187,38 @@ TEST_F(ChallengeSceneTest, SettingsOpensTheSettingsPopupAndBackGoesToTheMap) {
     EXPECT_EQ(Scene::CurrentScene(), map->gameObjectRef());
     ASSERT_FALSE(map->params.empty());
     EXPECT_EQ(map->params.back(), rt::Value(rt::Array{rt::Value(false), rt::Value(false)}));
+}
+
+TEST_F(ChallengeSceneTest, TheStoreOffersFreeCoinsOnlyWhenShortAndAVideoIsReady) {
+    struct Case {
+        int coins;
+        bool video;
+        bool freeCoins;
+    } cases[] = {{149, true, true}, {150, true, false}, {100, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.coins << " coins, video " << c.video);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Vornhale::Wallet::Use("coin", 1234 - c.coins, "test"));
+        if (c.video) {
+            rt::GameObject::Create("LogEventManager")->AddComponent<API::LogEvent::LogEventManager>(true);
+            API::Ads::AdManager::SceneSettings s;
+            s.androidSetting.IsUseApplovin = true;
+            s.androidSetting.SDK_KEY_APPLOVIN = "sdk-key";
+            s.androidSetting.FULL_ID_APPLOVIN = "full-unit";
+            s.androidSetting.REWARD_ID_APPLOVIN = "reward-unit";
+            auto ads = rt::GameObject::Create("AdManager")->AddComponent<API::Ads::AdManager>(std::move(s));
+            Frames(3);
+            ASSERT_TRUE(ads->IsRewardVideoAvailable());
+        }
+        Enter();
+        member->FindChild("topBar/storeButton")->GetComponent<GlimUIItem>()->SimulateClick();
+        Frames(50);
+        ASSERT_EQ(store->params.size(), 1u);
+        ASSERT_TRUE(store->CloseWith({}));
+        Frames(50);
+        EXPECT_EQ(freeCoins->params.size(), c.freeCoins ? 1u : 0u);
+    }
 }
 
 }  // namespace
