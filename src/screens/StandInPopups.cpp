@@ -64,7 +64,7 @@ namespace Screens {
 const std::vector<std::string>& StandInPopupNames() {
     static const std::vector<std::string> names{// The map overlay's offers and events.
                                                 "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
-                                                "WeekendSalePopup", "ChallengeAlertPopup"};
+                                                "WeekendSalePopup"};
     return names;
 }
 

@@ -39,6 +39,7 @@ std::vector<Ref> All() {
     add(UI, ICON);
     add(UI, CONSENT);
     add(UI, SHOP);
+    add(UI, std::array{CHALLENGE_BALL_LOCK});
     add(TUTORIAL, TUTORIAL_PICTURE);
     add(EFFECTS, EFFECT);
     add(BACKGROUNDS, BACKGROUND);

@@ -174,3 +174,8 @@ inline constexpr std::string_view SHOP_NO_ADS = "icon_noads";
 inline constexpr std::string_view SHOP_COIN_CHEST = "coin_chest";
 inline constexpr std::array<std::string_view, 2> SHOP = {SHOP_NO_ADS, SHOP_COIN_CHEST};
 }  // namespace plk::SpriteNames
+
+// Weekly challenge (collection UI): the ball of a locked slot.
+namespace plk::SpriteNames {
+inline constexpr std::string_view CHALLENGE_BALL_LOCK = "obj_levelball_lock";
+}  // namespace plk::SpriteNames

@@ -134,7 +134,7 @@ TEST_F(FirstSceneTest, TheRootsHoldTheRegisteredPartsInRegistrationOrder) {
                                         "AdManager", "GlimUIManager"}));
     // The map overlay is placed after the roots, so that it can build under "UIOverlay".
     EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::AfterRoots), (std::vector<std::string>{"Director", "SettingOverlay"}));
-    EXPECT_EQ(GameParts::ScreenNames(), (std::vector<std::string>{"LevelScene", "PlayScene", "ChallengePlayScene"}));
+    EXPECT_EQ(GameParts::ScreenNames(), (std::vector<std::string>{"LevelScene", "PlayScene", "ChallengeScene", "ChallengePlayScene"}));
     EXPECT_EQ(ChildNames(RootContaining(*scene, "GameScene")), GameParts::ScreenNames());
     EXPECT_TRUE(rt::Templates::Has("messageBlock")) << "the scene area's template";
 }

@@ -21,7 +21,6 @@ TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
         {"HolidayPackPopup", rt::Value(), "none"},
         {"BundlePackPopup", rt::Value(), "none"},
         {"WeekendSalePopup", rt::Value(), "none"},
-        {"ChallengeAlertPopup", rt::Value(), "none"},
     };
     const std::vector<std::string>& names = Screens::StandInPopupNames();
     ASSERT_EQ(names.size(), std::size(cases));

@@ -1823,6 +1823,10 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 RoundRectPath(cr, w * 0.43, h * 0.56, w * 0.14, h * 0.16, h * 0.03);
                 FillStroke(cr, kGold, kInk, 2.5);
             }),
+
+            // ---- weekly challenge ------------------------------------------------------------
+            // A slot not yet reachable: the map ball in slate grey.
+            S("UI", "obj_levelball_lock", 96, 96, LevelBall(Rgb::Bytes(140, 144, 165))),
         };
         return t;
     }();
