@@ -2,6 +2,7 @@
 
 #include "core/GameParts.h"
 #include "liveops/MarrowdaleAlarm.h"
+#include "liveops/OfferPopups.h"
 #include "liveops/PromptPopups.h"
 #include "liveops/QuestHelper.h"
 #include "liveops/QuestNotification.h"
@@ -63,6 +64,7 @@ void Register() {
     GameParts::AddPopup("WeekendQuestAlertPopup",
                         [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
     RegisterPrompts();
+    RegisterOffers();
 }
 
 }  // namespace Liveops

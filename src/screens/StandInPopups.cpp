@@ -66,9 +66,8 @@ namespace Screens {
 
 const std::vector<std::string>& StandInPopupNames() {
     static const std::vector<std::string> names{"ItemStorePopup", "MoreBubblesPopup", "StorePopup", "FreeCoinsPopup",
-                                                // The map overlay's offers and events.
-                                                "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
-                                                "WeekendSalePopup", "ChallengeAlertPopup"};
+                                                // The map overlay's events.
+                                                "ChallengeAlertPopup"};
     return names;
 }
 

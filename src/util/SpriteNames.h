@@ -160,3 +160,12 @@ inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_
                                                                 OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
                                                                 OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
 }  // namespace plk::SpriteNames
+
+// Offer popups (collection UI): the master bundle's coin heap, the ads-free offer's picture and
+// the tick of its "don't show again" box.
+namespace plk::SpriteNames {
+inline constexpr std::string_view OFFER_COIN_HEAP = "coin_4";
+inline constexpr std::string_view OFFER_NO_ADS = "icon_noads";
+inline constexpr std::string_view OFFER_CHECK = "icon_check";
+inline constexpr std::array<std::string_view, 3> OFFERS = {OFFER_COIN_HEAP, OFFER_NO_ADS, OFFER_CHECK};
+}  // namespace plk::SpriteNames

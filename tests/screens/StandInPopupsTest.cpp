@@ -21,10 +21,6 @@ TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
         {"MoreBubblesPopup", rt::Value(false), "false"},
         {"StorePopup", rt::Value(), "none"},
         {"FreeCoinsPopup", rt::Value(), "none"},
-        {"SpecialOfferPopup", rt::Value(), "none"},
-        {"HolidayPackPopup", rt::Value(), "none"},
-        {"BundlePackPopup", rt::Value(), "none"},
-        {"WeekendSalePopup", rt::Value(), "none"},
         {"ChallengeAlertPopup", rt::Value(), "none"},
     };
     const std::vector<std::string>& names = Screens::StandInPopupNames();

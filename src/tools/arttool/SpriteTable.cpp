@@ -1782,6 +1782,40 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 cairo_close_path(cr);
                 FillStroke(cr, kWhite, kInk, r * 0.06);
             }),
+            // Offer popups.
+            // The master bundle's heap: more coins than the expert's six, piled in three rows.
+            S("UI", "coin_4", 128, 128, [](cairo_t* cr, double w, double h) {
+                const double r = std::min(w, h) * 0.18;
+                const double pos[][2] = {{0.22, 0.74}, {0.5, 0.76}, {0.78, 0.74}, {0.36, 0.56}, {0.64, 0.56},
+                                         {0.16, 0.52}, {0.84, 0.52}, {0.5, 0.38}, {0.3, 0.36}, {0.7, 0.36}};
+                for (int i = 9; i >= 0; --i) CoinAt(cr, w * pos[i][0], h * pos[i][1], r);
+            }),
+            // A screen showing "AD" under a red no-entry sign.
+            S("UI", "icon_noads", 128, 128, [](cairo_t* cr, double w, double h) {
+                RoundRectPath(cr, w * 0.14, h * 0.2, w * 0.72, h * 0.52, h * 0.08);
+                FillStroke(cr, Rgb::Bytes(80, 170, 240), kInk, 4);
+                cairo_rectangle(cr, w * 0.42, h * 0.72, w * 0.16, h * 0.1);
+                cairo_rectangle(cr, w * 0.3, h * 0.8, w * 0.4, h * 0.06);
+                FillStroke(cr, Rgb::Bytes(120, 110, 150), kInk, 3);
+                OutlinedText(cr, "AD", w / 2, h * 0.47, h * 0.26, kWhite, kInk, h * 0.03);
+                const double cx = w / 2, cy = h * 0.47, r = w * 0.4;
+                cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+                cairo_set_line_width(cr, w * 0.09);
+                SetColor(cr, Rgb::Bytes(230, 40, 50));
+                cairo_stroke(cr);
+                cairo_move_to(cr, cx - r * 0.7, cy - r * 0.7);
+                cairo_line_to(cr, cx + r * 0.7, cy + r * 0.7);
+                cairo_stroke(cr);
+            }),
+            // A green tick with a dark outline, for a ticked box.
+            S("UI", "icon_check", 64, 64, [](cairo_t* cr, double w, double h) {
+                cairo_move_to(cr, w * 0.14, h * 0.52);
+                cairo_line_to(cr, w * 0.4, h * 0.78);
+                cairo_line_to(cr, w * 0.88, h * 0.2);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                DoubleStroke(cr, kInk, w * 0.26, Rgb::Bytes(70, 200, 60), w * 0.15);
+            }),
         };
         return t;
     }();
