@@ -56,6 +56,8 @@ void BundlePackPopupHandler::SetTextAndIcon() {
         SetText(text, "x0");
     const auto item = Liveops::OfferKit::FindShopItem(packName);
     Show(packRoot, item != nullptr);
+    Show(ribbon, item != nullptr);
+    Show(unavailable, item == nullptr);
     if (!item) {
         if (!packName.empty()) rt::Log::Warning(std::string(kName) + " : the catalogue has no pack " + packName);
         return;
@@ -173,12 +175,16 @@ rt::Ref<rt::GameObject> BuildBundlePackPopup(const rt::Ref<rt::GameObject>& root
 
     OfferLayout::TopBar(*h, body);
     Panel(body, "panel", "panel", {5.2f, 6.9f}, {0, -0.25f, 0});
-    Panel(body, "ribbon", "ribbon", {4.4f, 1.0f}, {0, 3.2f, -0.01f}, kOrderItem);
-    h->titleText = Label(body, "titleText", "", {0, 3.25f, -0.02f}, 0.4f, kWhite);
+    h->ribbon = Node("ribbon", body, {0, 3.2f, -0.01f});
+    Panel(h->ribbon, "back", "ribbon", {4.4f, 1.0f}, {}, kOrderItem);
+    h->titleText = Label(h->ribbon, "titleText", "", {0, 0.05f, -0.01f}, 0.4f, kWhite);
     Button(body, "btnClose", {2.3f, 2.95f, -0.02f}, {.sprite = "icon_close", .size = {0.8f, 0.8f}, .sliced = false},
            member, "OnClickClose");
     h->xmasDeco = Image(body, "xmasDeco", plk::SpriteNames::XMAS_DECO, {-2.25f, 3.0f, -0.03f}, 0.6f, kOrderText + 1)
                       ->gameObjectRef();
+    h->unavailable =
+        Label(body, "unavailable", "This offer is not\navailable right now.", {0, 0.3f, -0.02f}, 0.36f, kInk)
+            ->gameObjectRef();
 
     h->packRoot = Node("pack", body, {0, 0, -0.01f});
     h->packIcon = Image(h->packRoot, "packIcon", plk::SpriteNames::PACK_ICON[0], {0, 1.45f, 0}, 1.5f, kOrderItem + 1);
@@ -188,10 +194,8 @@ rt::Ref<rt::GameObject> BuildBundlePackPopup(const rt::Ref<rt::GameObject>& root
     // The crossed-out price beside the sale price on the buy button.
     h->originPrice = Node("originPrice", h->packRoot, {-1.55f, -2.8f, -0.01f});
     h->originPriceText = Label(h->originPrice, "originPriceText", "", {}, 0.36f, rt::Color{0.45f, 0.4f, 0.5f, 1});
-    if (auto strike = Panel(h->originPrice, "strike", "white", {1.35f, 0.07f}, {0, 0, -0.01f}, kOrderText + 1)) {
-        strike->gameObject().transform().SetLocalEulerAngles({0, 0, 8});
+    if (auto strike = Panel(h->originPrice, "strike", "white", {1.15f, 0.06f}, {0.05f, 0.02f, -0.01f}, kOrderText + 1))
         strike->SetColor(rt::Color{0.85f, 0.12f, 0.12f, 1});
-    }
     rt::Ref<rt::GameObject> buy =
         Button(h->packRoot, "btnBuy", {0.65f, -2.8f, -0.01f},
                {.sprite = "btn_green", .size = {2.7f, 1.0f}, .caption = "BUY", .captionHeight = 0.42f}, member,

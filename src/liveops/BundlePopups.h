@@ -43,6 +43,8 @@ public:
     // Everything of the pack (hidden for an id the catalogue lacks) and the crossed-out price
     // with its strike (hidden for a pack without a reference price).
     rt::Ref<rt::GameObject> packRoot, originPrice;
+    // For an id the catalogue lacks: the ribbon goes and a notice says why the card is empty.
+    rt::Ref<rt::GameObject> ribbon, unavailable;
 
 protected:
     void OnBuyComplete(bool success) override;

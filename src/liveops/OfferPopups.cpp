@@ -175,6 +175,7 @@ void TimedOfferPopup::OnLeavePopup() {
 void TimedOfferPopup::ShowContents() {
     const auto item = Liveops::OfferKit::FindShopItem(ProductId());
     Show(contents, item != nullptr);
+    Show(noContents, item == nullptr);
     if (priceText) priceText->SetText(item && !item->price.empty() ? "$" + item->price : std::string("BUY"));
     if (item) FillContents(*item);
 }
@@ -276,10 +277,14 @@ rt::Ref<rt::GameObject> BuildTimedOffer(const rt::Ref<rt::GameObject>& root, con
 
     // The time left.
     Panel(body, "timerBack", "panel_dark", {3.3f, 0.62f}, {0, 0.22f, -0.01f}, kOrderItem);
-    Label(body, "timerCaption", "ENDS IN", {-0.78f, 0.22f, -0.02f}, 0.26f, kWhite);
-    h->timerText = Label(body, "timerText", TimedOfferPopup::kIdleTimerText, {0.52f, 0.22f, -0.02f}, 0.34f, kGold);
+    Label(body, "timerCaption", "ENDS IN", {-0.3f, 0.22f, -0.02f}, 0.26f, kWhite, rt::TextAnchor::MiddleRight);
+    h->timerText = Label(body, "timerText", TimedOfferPopup::kIdleTimerText, {-0.12f, 0.22f, -0.02f}, 0.34f, kGold,
+                         rt::TextAnchor::MiddleLeft);
 
     Liveops::OfferLayout::Contents(*h, body, {0, -1.05f, -0.01f}, plk::SpriteNames::COIN_PRIZE[2]);
+    h->noContents = Label(body, "noContents", "Coins and boosters\nfor a limited time!", {0, -1.05f, -0.02f}, 0.34f,
+                          kInk)
+                        ->gameObjectRef();
 
     rt::Ref<rt::GameObject> buy =
         Button(body, "btnBuy", {0, -2.85f, -0.02f},

@@ -85,6 +85,8 @@ public:
     rt::Ref<rt::TextMesh> timerText;
     rt::Ref<rt::TextMesh> titleText;
     rt::Ref<rt::TextMesh> priceText;  // the buy button's caption
+    // Said in the contents' place when the catalogue lacks the product.
+    rt::Ref<rt::GameObject> noContents;
 
     void OnEnterPopup(const rt::Value& param) override;
     void OnLeavePopup() override;

@@ -45,6 +45,7 @@ TEST_F(BundlePopupsTest, TheCardShowsThePackFromTheCatalogue) {
         ASSERT_TRUE(item);
         EXPECT_EQ(bundle->packName, c.pack);
         EXPECT_TRUE(Shown(bundle->packRoot));
+        EXPECT_FALSE(Shown(bundle->unavailable));
         EXPECT_EQ(Text(bundle->titleText), *c.title ? std::string(c.title) : item->name);
         EXPECT_EQ(Shown(bundle->originPrice), *c.origin != 0);
         if (*c.origin) {
@@ -85,6 +86,7 @@ TEST_F(BundlePopupsTest, AnIdTheCatalogueLacksShowsOnlyTheBalance) {
         Open("BundlePackPopup", param);
         EXPECT_EQ(Text(bundle->coinCount), ScreenKit::Grouped(Vornhale::Wallet::GetItemCount("coin")));
         EXPECT_FALSE(Shown(bundle->packRoot));
+        EXPECT_TRUE(Shown(bundle->unavailable));
         // Nothing of the rookie pack shown before is left.
         for (const auto& t : {bundle->titleText, bundle->originPriceText, bundle->salePriceText})
             EXPECT_EQ(Text(t), "");

@@ -210,6 +210,7 @@ TEST_F(OfferPopupsTest, TheCardShowsThePacksPriceAndContentsFromTheCatalogue) {
     EXPECT_EQ(Text(special->coinCount), ScreenKit::Grouped(coins));
     EXPECT_EQ(Text(special->titleText), "SPECIAL OFFER");
     EXPECT_TRUE(Shown(special->contents));
+    EXPECT_FALSE(Shown(special->noContents));
     EXPECT_EQ(Text(special->priceText), "$4.99");
     EXPECT_EQ(Text(special->packCoinCount), "1500");
     for (const auto& t : {special->rainbowCount, special->lightningCount, special->bombCount, special->beamCount})
@@ -219,6 +220,7 @@ TEST_F(OfferPopupsTest, TheCardShowsThePacksPriceAndContentsFromTheCatalogue) {
     Open("HolidayPackPopup");
     EXPECT_EQ(Text(holiday->titleText), "HOLIDAY PACK");
     EXPECT_FALSE(Shown(holiday->contents));
+    EXPECT_TRUE(Shown(holiday->noContents));
     EXPECT_EQ(Text(holiday->priceText), "BUY");
 }
 
