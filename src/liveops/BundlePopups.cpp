@@ -91,7 +91,7 @@ void BundlePackPopupHandler::OnBuyComplete(bool success) {
 void BundlePackPopupHandler::OnClickItem() {
     Click();
     // An id the catalogue lacks has nothing to sell.
-    if (IsListening() && Liveops::OfferKit::FindShopItem(packName)) Liveops::Shop::Buy(packName);
+    if (IsListening() && !IsFlying() && Liveops::OfferKit::FindShopItem(packName)) Liveops::Shop::Buy(packName);
 }
 
 // --- "AdsFreePopup" ---------------------------------------------------------------------------

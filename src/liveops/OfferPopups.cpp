@@ -182,8 +182,9 @@ void TimedOfferPopup::ShowContents() {
 
 void TimedOfferPopup::OnClickItem() {
     Click();
+    if (IsFlying()) return;
     if (IsOwned()) {
-        OnClickClose();
+        Close(rt::Value(false));
         return;
     }
     if (IsListening()) Liveops::Shop::Buy(ProductId());

@@ -67,6 +67,8 @@ protected:
     // Closes this popup when it is the top one; false when the scene manager refused.
     bool Close(const rt::Value& result);
     static void Click();
+    // The coins of a completed purchase are in the air: the buttons wait for the close.
+    bool IsFlying() const { return flying_; }
     // Writes the reward packages of a catalogue item into the contents' texts: "coin" the coin
     // count in plain digits, "rainbow", "lightning", "fire" and "beam" their counts; others are
     // not shown.
