@@ -32,9 +32,8 @@ void SetText(const rt::Ref<rt::TextMesh>& text, const std::string& value) {
 BundlePackPopupHandler::BundlePackPopupHandler() {
     COIN_ICONS = {{"rookiepack", "coin_2"}, {"expertpack", "coin_3"}, {"masterpack", "coin_4"}};
     ORIGIN_PRICES = {{"rookiepack", "$8.58"}, {"expertpack", "$16.82"}, {"masterpack", "$33.33"}};
-    STATE_KEYS = {{"rookiepack", "ROOKIE_PACK_POPUP"},
-                  {"expertpack", "EXPERT_PACK_POPUP"},
-                  {"masterpack", "MASTER_PACK_POPUP"}};
+    STATE_KEYS = {
+        {"rookiepack", "ROOKIE_PACK_POPUP"}, {"expertpack", "EXPERT_PACK_POPUP"}, {"masterpack", "MASTER_PACK_POPUP"}};
 }
 
 void BundlePackPopupHandler::OnEnterPopup(const rt::Value& param) {
@@ -49,11 +48,9 @@ void BundlePackPopupHandler::OnEnterPopup(const rt::Value& param) {
 void BundlePackPopupHandler::SetTextAndIcon() {
     if (coinCount) coinCount->SetText(Grouped(Vornhale::Wallet::GetItemCount("coin")));
     // Nothing of an earlier showing's pack may stay on the card.
-    for (const auto& text : {titleText, originPriceText, salePriceText})
-        SetText(text, "");
+    for (const auto& text : {titleText, originPriceText, salePriceText}) SetText(text, "");
     SetText(packCoinCount, "0");
-    for (const auto& text : {rainbowCount, lightningCount, bombCount, beamCount})
-        SetText(text, "x0");
+    for (const auto& text : {rainbowCount, lightningCount, bombCount, beamCount}) SetText(text, "x0");
     const auto item = Liveops::OfferKit::FindShopItem(packName);
     Show(packRoot, item != nullptr);
     Show(ribbon, item != nullptr);
@@ -68,7 +65,8 @@ void BundlePackPopupHandler::SetTextAndIcon() {
     if (origin != ORIGIN_PRICES.end()) SetText(originPriceText, origin->second);
     SetText(salePriceText, "$" + item->price);
     const auto icon = COIN_ICONS.find(packName);
-    if (packCoinIcon) packCoinIcon->SetSprite(icon != COIN_ICONS.end() ? icon->second : plk::SpriteNames::COIN_PRIZE[2]);
+    if (packCoinIcon)
+        packCoinIcon->SetSprite(icon != COIN_ICONS.end() ? icon->second : plk::SpriteNames::COIN_PRIZE[2]);
     // The pack's own picture exists for the three bundles only.
     Show(packIcon ? packIcon->gameObjectRef() : rt::Ref<rt::GameObject>{}, icon != COIN_ICONS.end());
     if (packIcon && icon != COIN_ICONS.end()) packIcon->SetSprite("icon_" + packName);
@@ -196,10 +194,9 @@ rt::Ref<rt::GameObject> BuildBundlePackPopup(const rt::Ref<rt::GameObject>& root
     h->originPriceText = Label(h->originPrice, "originPriceText", "", {}, 0.36f, rt::Color{0.45f, 0.4f, 0.5f, 1});
     if (auto strike = Panel(h->originPrice, "strike", "white", {1.15f, 0.06f}, {0.05f, 0.02f, -0.01f}, kOrderText + 1))
         strike->SetColor(rt::Color{0.85f, 0.12f, 0.12f, 1});
-    rt::Ref<rt::GameObject> buy =
-        Button(h->packRoot, "btnBuy", {0.65f, -2.8f, -0.01f},
-               {.sprite = "btn_green", .size = {2.7f, 1.0f}, .caption = "BUY", .captionHeight = 0.42f}, member,
-               "OnClickItem");
+    rt::Ref<rt::GameObject> buy = Button(
+        h->packRoot, "btnBuy", {0.65f, -2.8f, -0.01f},
+        {.sprite = "btn_green", .size = {2.7f, 1.0f}, .caption = "BUY", .captionHeight = 0.42f}, member, "OnClickItem");
     if (auto label = buy->FindChild("label")) h->salePriceText = label->GetComponent<rt::TextMesh>();
 
     OfferLayout::Coins(*h, body, {-1.7f, -0.8f, -0.1f});
@@ -223,10 +220,9 @@ rt::Ref<rt::GameObject> BuildAdsFreePopup(const rt::Ref<rt::GameObject>& root) {
 
     Image(body, "icon", plk::SpriteNames::OFFER_NO_ADS, {0, 1.15f, -0.01f}, 1.35f, kOrderItem + 1);
     Label(body, "message", "Play every level without\nadverts in between.", {0, -0.35f, -0.01f}, 0.3f, kInk);
-    rt::Ref<rt::GameObject> buy =
-        Button(body, "btnBuy", {0, -1.6f, -0.02f},
-               {.sprite = "btn_green", .size = {3.0f, 1.0f}, .caption = "BUY", .captionHeight = 0.42f}, member,
-               "OnClickBuy");
+    rt::Ref<rt::GameObject> buy = Button(
+        body, "btnBuy", {0, -1.6f, -0.02f},
+        {.sprite = "btn_green", .size = {3.0f, 1.0f}, .caption = "BUY", .captionHeight = 0.42f}, member, "OnClickBuy");
     if (auto label = buy->FindChild("label")) h->priceText = label->GetComponent<rt::TextMesh>();
 
     // "Don't show again": the whole row is the tap box; the tick sits in its square.

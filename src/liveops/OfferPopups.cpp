@@ -258,8 +258,7 @@ struct OfferLook {
 // A card with the balance above it, a ribbon title, the pack's picture, the time left, the
 // pack's contents, the buy button and the five coins that fly to the balance.
 template <class Handler>
-rt::Ref<rt::GameObject> BuildTimedOffer(const rt::Ref<rt::GameObject>& root, const char* name,
-                                        const OfferLook& look) {
+rt::Ref<rt::GameObject> BuildTimedOffer(const rt::Ref<rt::GameObject>& root, const char* name, const OfferLook& look) {
     rt::Ref<rt::GameObject> member = BuildMember<Handler>(root, name, Screens::kPopupDepth);
     rt::Ref<Handler> h = member->GetComponent<Handler>();
     rt::Ref<rt::GameObject> body = MakePopupFrame(member).body;
@@ -283,9 +282,9 @@ rt::Ref<rt::GameObject> BuildTimedOffer(const rt::Ref<rt::GameObject>& root, con
                          rt::TextAnchor::MiddleLeft);
 
     Liveops::OfferLayout::Contents(*h, body, {0, -1.05f, -0.01f}, plk::SpriteNames::COIN_PRIZE[2]);
-    h->noContents = Label(body, "noContents", "Coins and boosters\nfor a limited time!", {0, -1.05f, -0.02f}, 0.34f,
-                          kInk)
-                        ->gameObjectRef();
+    h->noContents =
+        Label(body, "noContents", "Coins and boosters\nfor a limited time!", {0, -1.05f, -0.02f}, 0.34f, kInk)
+            ->gameObjectRef();
 
     rt::Ref<rt::GameObject> buy =
         Button(body, "btnBuy", {0, -2.85f, -0.02f},
@@ -307,8 +306,8 @@ namespace OfferLayout {
 void TopBar(OfferPopupBase& h, const rt::Ref<rt::GameObject>& body) {
     rt::Ref<rt::GameObject> top = Node("top", body, {0, 4.4f, -0.05f});
     Panel(top, "back", "panel_dark", {2.8f, 0.78f}, {}, kOrderItem);
-    h.topItemIcon = Image(top, "topItemIcon", plk::SpriteNames::COIN, {-0.95f, 0, -0.01f}, 0.55f, kOrderItem + 2)
-                        ->gameObjectRef();
+    h.topItemIcon =
+        Image(top, "topItemIcon", plk::SpriteNames::COIN, {-0.95f, 0, -0.01f}, 0.55f, kOrderItem + 2)->gameObjectRef();
     h.coinCount = Label(top, "coinCount", "0", {-0.5f, 0, -0.01f}, 0.34f, kWhite, rt::TextAnchor::MiddleLeft);
 }
 
@@ -366,21 +365,16 @@ rt::Ref<rt::GameObject> BuildHolidayPackPopup(const rt::Ref<rt::GameObject>& roo
 }
 
 void RegisterOffers() {
-    GameParts::AddPopup(SpecialOfferPopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) {
-        BuildSpecialOfferPopup(root);
-    });
-    GameParts::AddPopup(HolidayPackPopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) {
-        BuildHolidayPackPopup(root);
-    });
-    GameParts::AddPopup(BundlePackPopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) {
-        BuildBundlePackPopup(root);
-    });
-    GameParts::AddPopup(WeekendSalePopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) {
-        BuildWeekendSalePopup(root);
-    });
-    GameParts::AddPopup(AdsFreePopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) {
-        BuildAdsFreePopup(root);
-    });
+    GameParts::AddPopup(SpecialOfferPopupHandler::kName,
+                        [](const rt::Ref<rt::GameObject>& root) { BuildSpecialOfferPopup(root); });
+    GameParts::AddPopup(HolidayPackPopupHandler::kName,
+                        [](const rt::Ref<rt::GameObject>& root) { BuildHolidayPackPopup(root); });
+    GameParts::AddPopup(BundlePackPopupHandler::kName,
+                        [](const rt::Ref<rt::GameObject>& root) { BuildBundlePackPopup(root); });
+    GameParts::AddPopup(WeekendSalePopupHandler::kName,
+                        [](const rt::Ref<rt::GameObject>& root) { BuildWeekendSalePopup(root); });
+    GameParts::AddPopup(AdsFreePopupHandler::kName,
+                        [](const rt::Ref<rt::GameObject>& root) { BuildAdsFreePopup(root); });
 }
 
 }  // namespace Liveops

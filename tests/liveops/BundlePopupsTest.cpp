@@ -55,9 +55,9 @@ TEST_F(BundlePopupsTest, TheCardShowsThePackFromTheCatalogue) {
         EXPECT_EQ(bundle->packCoinIcon->spriteName(), c.coinIcon);
         // The counts are the catalogue's: the fire booster fills the bomb count.
         const std::map<std::string, rt::Ref<rt::TextMesh>> counts = {{"rainbow", bundle->rainbowCount},
-                                                                      {"lightning", bundle->lightningCount},
-                                                                      {"fire", bundle->bombCount},
-                                                                      {"beam", bundle->beamCount}};
+                                                                     {"lightning", bundle->lightningCount},
+                                                                     {"fire", bundle->bombCount},
+                                                                     {"beam", bundle->beamCount}};
         for (const auto& reward : item->rewards) {
             if (reward.itemId == "coin") {
                 EXPECT_EQ(Text(bundle->packCoinCount), std::to_string(reward.count));

@@ -53,11 +53,19 @@ TEST_F(OfferPopupsTest, EachOfferCountsDownToTheEndOfItsWindow) {
          [](auto& r, TimePoint) { r.weekendSaleStartTime = Date(Local(2024, 3, 9)); }, "00:00:00", "00:00:00"},
         {"weekend sale started 3 days ago", "WeekendSalePopup", Local(2024, 3, 12),
          [](auto& r, TimePoint) { r.weekendSaleStartTime = Date(Local(2024, 3, 9)); }, "00:00:00", "00:00:00"},
-        {"Christmas pack on 25 December at 10:00", "HolidayPackPopup", Local(2024, 12, 25, 10), {}, "14:00:00",
+        {"Christmas pack on 25 December at 10:00",
+         "HolidayPackPopup",
+         Local(2024, 12, 25, 10),
+         {},
+         "14:00:00",
          "13:59:59"},
         {"Christmas pack on its first day", "HolidayPackPopup", Local(2024, 11, 25), {}, "744:00:00", "743:59:59"},
         {"Christmas pack on 26 December", "HolidayPackPopup", Local(2024, 12, 26, 10), {}, "00:00:00", "00:00:00"},
-        {"Valentine pack an hour before its end", "HolidayPackPopup", Local(2024, 2, 14, 23), {}, "01:00:00",
+        {"Valentine pack an hour before its end",
+         "HolidayPackPopup",
+         Local(2024, 2, 14, 23),
+         {},
+         "01:00:00",
          "00:59:59"},
         {"holiday pack outside both holidays", "HolidayPackPopup", Local(2024, 3, 6, 10), {}, "00:00:00", "00:00:00"},
     };
@@ -156,13 +164,14 @@ TEST_F(OfferPopupsTest, ACompletionFliesOnlyTheOpenPopupsCoins) {
 
     ShopManager::OnBuyInAppComplete.Invoke(true);
     ShopManager::OnBuyInAppComplete.Invoke(true);  // a second report does not start a second flight
-    Frames(7);                                      // past the 0.1 s start
+    Frames(7);                                     // past the 0.1 s start
     EXPECT_TRUE(Shown(weekend->coins[0]));
     EXPECT_FALSE(Shown(weekend->coins[1]));
     Frames(6 * 4 + 3);  // a coin every 0.1 s
     for (const auto& c : weekend->coins) EXPECT_TRUE(Shown(c));
-    for (OfferPopupBase* other : {static_cast<OfferPopupBase*>(special.get()), static_cast<OfferPopupBase*>(holiday.get()),
-                                  static_cast<OfferPopupBase*>(bundle.get())})
+    for (OfferPopupBase* other :
+         {static_cast<OfferPopupBase*>(special.get()), static_cast<OfferPopupBase*>(holiday.get()),
+          static_cast<OfferPopupBase*>(bundle.get())})
         EXPECT_FALSE(AnyCoinShown(*other));
     // The close button waits for the flight to end.
     weekend->gameObjectRef()->SendMessage("OnClickClose");

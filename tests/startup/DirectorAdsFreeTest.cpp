@@ -30,7 +30,8 @@ protected:
     void StartWithAds() {
         StartOptions options;
         options.extra = [] {
-            rt::GameObject::Create("AdManager")->AddComponent<API::Ads::AdManager>(API::Ads::AdManager::SceneSettings{});
+            rt::GameObject::Create("AdManager")
+                ->AddComponent<API::Ads::AdManager>(API::Ads::AdManager::SceneSettings{});
             BuildMember<AdsFreeCounter>(rt::GameObject::Find("PopupWnd"), "AdsFreePopup", 0);
         };
         AdsFreeCounter::shown = 0;
