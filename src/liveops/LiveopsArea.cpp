@@ -2,6 +2,7 @@
 
 #include "core/GameParts.h"
 #include "liveops/MarrowdaleAlarm.h"
+#include "liveops/OfferPopups.h"
 #include "liveops/PromptPopups.h"
 #include "liveops/QuestHelper.h"
 #include "liveops/QuestNotification.h"
@@ -65,6 +66,7 @@ void Register() {
                         [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
     RegisterPrompts();
     RegisterShop();
+    RegisterOffers();
 }
 
 }  // namespace Liveops

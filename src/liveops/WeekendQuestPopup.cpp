@@ -8,9 +8,9 @@
 
 #include "audio/VHSoundHelper.h"
 #include "liveops/QuestHelper.h"
+#include "liveops/RewardKit.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/time/Time.h"
-#include "runtime/tween/Tween.h"
 #include "scene/Scene.h"
 #include "scene/ScreenMember.h"
 #include "screens/ScreenKit.h"
@@ -405,26 +405,23 @@ rt::Task WeekendQuestAlertPopupHandler::CoOnClickGet() {
 rt::Task WeekendQuestAlertPopupHandler::CoFlight(rt::Ref<rt::GameObject> from, rt::Ref<rt::SpriteRenderer> to,
                                                  int count, std::string id, bool isCoin) {
     if (!from || !to) co_return;
+    Liveops::RewardKit::CoinFlight flight;
     std::vector<rt::Ref<rt::SpriteRenderer>> flyers;
-    const std::string sprite = QuestHelper::GetRewardSpriteName(id);
     for (int i = 0; i < count; ++i) {
         rt::Ref<rt::SpriteRenderer> f = isCoin ? coins[static_cast<size_t>(i) % coins.size()] : items[0];
-        if (!f || !from || !to) continue;
-        if (!sprite.empty()) f->SetSprite(sprite);
-        const rt::Vec3 a = from->transform().position();
-        const rt::Vec3 b = to->transform().position();
-        // A bow outwards, coins to the left and the item to the right, inside the panel.
-        const rt::Vec3 mid{(a.x + b.x) * 0.5f + (isCoin ? -0.7f : 0.7f), (a.y + b.y) * 0.5f, a.z};
-        f->transform().SetPosition(a);
-        f->gameObject().SetActive(true);
-        rt::Tweens::Path(f->transform(), {a, mid, {b.x, b.y, a.z}}, 1.0f).SetLink(f->gameObjectRef());
-        if (isCoin) VHSoundHelper::Play("common_getcoin");
         flyers.push_back(f);
-        co_await rt::WaitSeconds{0.1f};
+        flight.coins.push_back(f ? f->gameObjectRef() : rt::Ref<rt::GameObject>{});
     }
-    co_await rt::WaitSeconds{1.0f};
-    for (const auto& f : flyers)
-        if (f) f->gameObject().SetActive(false);
+    flight.target = to->gameObjectRef();
+    // Every sprite leaves from the reward it stands for in the gift box's row.
+    flight.from = from->transform().position();
+    // The claim has already waited its moment before the counters showed.
+    flight.startDelay = 0;
+    const std::string sprite = QuestHelper::GetRewardSpriteName(id);
+    flight.beforeCoin = [flyers, sprite](size_t k) {
+        if (k < flyers.size() && flyers[k] && !sprite.empty()) flyers[k]->SetSprite(sprite);
+    };
+    co_await Liveops::RewardKit::CoinFlyIn(std::move(flight));
     // The counter shows what the wallet holds now.
     rt::Ref<rt::TextMesh> text = isCoin ? topCoinText : topItemText;
     if (text) text->SetText(Grouped(Vornhale::Wallet::GetItemCount(id)));

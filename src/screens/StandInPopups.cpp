@@ -62,9 +62,7 @@ private:
 namespace Screens {
 
 const std::vector<std::string>& StandInPopupNames() {
-    static const std::vector<std::string> names{// The map overlay's offers and events.
-                                                "SpecialOfferPopup", "HolidayPackPopup", "BundlePackPopup",
-                                                "WeekendSalePopup"};
+    static const std::vector<std::string> names{};
     return names;
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/kernel/SceneManager.h"
+#include "runtime/services/AdMediation.h"
 #include "runtime/store/Store.h"
 #include "runtime/time/Time.h"
 #include "runtime/kernel/Resets.h"
@@ -50,6 +51,24 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 std::shared_ptr<Data::Root> Tree() { return DataContainer::Data(); }
 
+// The handler on the advertising service's interstitial close: the service it is on and the
+// director that owns it (a second director, destroyed as a duplicate, leaves it alone).
+struct InterstitialWatch {
+    std::weak_ptr<rt::AdMediationService> service;
+    int handler = 0;
+    rt::Ref<Director> owner;
+    void Stop() {
+        if (auto s = service.lock(); s && handler) s->interstitial.hidden.Remove(handler);
+        service.reset();
+        handler = 0;
+        owner = {};
+    }
+};
+InterstitialWatch& Interstitials() {
+    static InterstitialWatch watch;
+    return watch;
+}
+
 std::shared_ptr<Data::Package> FirstPackage() {
     auto root = Tree();
     if (!root || !root->packages || root->packages->empty()) return nullptr;
@@ -74,6 +93,18 @@ void Director::Awake() {
         [self = rt::RefOf(this)](const std::shared_ptr<Data::Root>& set, const std::shared_ptr<Data::Root>& master) {
             if (self) self->OnMergeLevels(set, master);
         });
+
+    // Every interstitial the player closed counts towards the ads-free offer.
+    if (!Interstitials().owner) {
+        Interstitials().Stop();
+        rt::AdMediationService& ads = rt::AdMediation::Service();
+        Interstitials().service = ads.weak_from_this();
+        Interstitials().owner = rt::RefOf(this);
+        Interstitials().handler =
+            ads.interstitial.hidden.Add([self = rt::RefOf(this)](const std::string&, const rt::AdInfo&) {
+                if (self) self->OnCloseInterstitial();
+            });
+    }
 
     // One-time data-set reset for players who came from an older version.
     std::string storedSet = rt::Store::GetString(kDataSetKey, "");
@@ -239,6 +270,7 @@ void Director::OnDestroy() {
     if (mergeHandler_) DataSetLoader::OnMergeLevels.Remove(mergeHandler_);
     if (walletHandler_) Vornhale::Wallet::itemChangedCallback.Remove(walletHandler_);
     mergeHandler_ = walletHandler_ = 0;
+    if (Interstitials().owner.get() == this) Interstitials().Stop();
 }
 
 // --- holidays ----------------------------------------------------------------------------------
@@ -398,6 +430,9 @@ void Director::OnCloseInterstitial(const rt::Value&, const rt::Value&) {
     auto ads = API::Ads::AdManager::Ins;
     if (!ads || !ads->CanShowAds()) return;
     ++closedInterstitials_;
+    // A player who ticked "don't show again" is not asked any more.
+    auto root = Tree();
+    if (root && root->userdata && root->userdata->record().dontShowAdsFree) return;
     if (closedInterstitials_ == 2 || closedInterstitials_ == 5) Scene::QueuePopup("AdsFreePopup");
 }
 

@@ -40,6 +40,7 @@ std::vector<Ref> All() {
     add(UI, CONSENT);
     add(UI, SHOP);
     add(UI, std::array{CHALLENGE_BALL_LOCK});
+    add(UI, OFFERS);
     add(TUTORIAL, TUTORIAL_PICTURE);
     add(EFFECTS, EFFECT);
     add(BACKGROUNDS, BACKGROUND);

@@ -179,3 +179,10 @@ inline constexpr std::array<std::string_view, 2> SHOP = {SHOP_NO_ADS, SHOP_COIN_
 namespace plk::SpriteNames {
 inline constexpr std::string_view CHALLENGE_BALL_LOCK = "obj_levelball_lock";
 }  // namespace plk::SpriteNames
+
+// Offer popups (collection UI): the master bundle's coin heap and the tick of its "don't show again" box.
+namespace plk::SpriteNames {
+inline constexpr std::string_view OFFER_COIN_HEAP = "coin_4";
+inline constexpr std::string_view OFFER_CHECK = "icon_check";
+inline constexpr std::array<std::string_view, 2> OFFERS = {OFFER_COIN_HEAP, OFFER_CHECK};
+}  // namespace plk::SpriteNames

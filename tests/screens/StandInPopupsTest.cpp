@@ -17,10 +17,6 @@ TEST_F(StandInPopupsTest, EachClosesOnceDrawnWithItsNothingHappenedResult) {
         rt::Value result;
         const char* text;
     } cases[] = {
-        {"SpecialOfferPopup", rt::Value(), "none"},
-        {"HolidayPackPopup", rt::Value(), "none"},
-        {"BundlePackPopup", rt::Value(), "none"},
-        {"WeekendSalePopup", rt::Value(), "none"},
     };
     const std::vector<std::string>& names = Screens::StandInPopupNames();
     ASSERT_EQ(names.size(), std::size(cases));

@@ -1827,6 +1827,22 @@ const std::vector<SpriteSpec>& SpriteTable() {
             // ---- weekly challenge ------------------------------------------------------------
             // A slot not yet reachable: the map ball in slate grey.
             S("UI", "obj_levelball_lock", 96, 96, LevelBall(Rgb::Bytes(140, 144, 165))),
+            // Offer popups.
+            // The master bundle's heap: more coins than the expert's six, piled in three rows.
+            S("UI", "coin_4", 128, 128, [](cairo_t* cr, double w, double h) {
+                const double r = std::min(w, h) * 0.18;
+                const double pos[][2] = {{0.22, 0.74}, {0.5, 0.76}, {0.78, 0.74}, {0.36, 0.56}, {0.64, 0.56},
+                                         {0.16, 0.52}, {0.84, 0.52}, {0.5, 0.38}, {0.3, 0.36}, {0.7, 0.36}};
+                for (int i = 9; i >= 0; --i) CoinAt(cr, w * pos[i][0], h * pos[i][1], r);
+            }),
+            S("UI", "icon_check", 64, 64, [](cairo_t* cr, double w, double h) {
+                cairo_move_to(cr, w * 0.14, h * 0.52);
+                cairo_line_to(cr, w * 0.4, h * 0.78);
+                cairo_line_to(cr, w * 0.88, h * 0.2);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                DoubleStroke(cr, kInk, w * 0.26, Rgb::Bytes(70, 200, 60), w * 0.15);
+            }),
         };
         return t;
     }();
