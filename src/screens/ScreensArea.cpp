@@ -21,8 +21,6 @@ void Register() {
     // The settings (also the pause) and the small popups.
     Screens::RegisterSettingScreens();
     Screens::RegisterSettingOverlay();
-    for (const std::string& name : Screens::StandInPopupNames())
-        GameParts::AddPopup(name, [name](const rt::Ref<rt::GameObject>& root) { Screens::BuildStandInPopup(root, name); });
 }
 
 }  // namespace ScreensArea

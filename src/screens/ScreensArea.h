@@ -1,8 +1,6 @@
 #pragma once
 // The level flow's screens and popups: the play screen, the ready, continue, clear, fail and
-// tutorial popups, and the stand-ins of popups whose screens are still to come.
-#include <string>
-#include <vector>
+// tutorial popups.
 
 #include "runtime/kernel/Object.h"
 
@@ -23,10 +21,6 @@ rt::Ref<rt::GameObject> BuildClearPopup(const rt::Ref<rt::GameObject>& root);
 rt::Ref<rt::GameObject> BuildFailPopup(const rt::Ref<rt::GameObject>& root);
 rt::Ref<rt::GameObject> BuildTutorialPopup(const rt::Ref<rt::GameObject>& root);
 void RegisterSettingOverlay();  // the map overlay, built under the "UIOverlay" root
-// The popups that later screens replace, each closing at once with its "nothing happened"
-// result: their names in registration order, and one builder for any of them.
-const std::vector<std::string>& StandInPopupNames();
-rt::Ref<rt::GameObject> BuildStandInPopup(const rt::Ref<rt::GameObject>& root, const std::string& name);
 
 // The camera depth every popup member is built with (the scene manager raises it when it opens).
 inline constexpr float kPopupDepth = 10;

@@ -225,12 +225,15 @@ TEST_F(OfferPopupsTest, TheCardShowsThePacksPriceAndContentsFromTheCatalogue) {
     for (const auto& t : {special->rainbowCount, special->lightningCount, special->bombCount, special->beamCount})
         EXPECT_EQ(Text(t), "x5");
     Tap(special->gameObjectRef(), "OnClickClose");
-    // The holiday pack is not in the shipped catalogue: no contents, a plain buy button.
+    // The holiday pack reads its own catalogue entry.
     Open("HolidayPackPopup");
     EXPECT_EQ(Text(holiday->titleText), "HOLIDAY PACK");
-    EXPECT_FALSE(Shown(holiday->contents));
-    EXPECT_TRUE(Shown(holiday->noContents));
-    EXPECT_EQ(Text(holiday->priceText), "BUY");
+    EXPECT_TRUE(Shown(holiday->contents));
+    EXPECT_FALSE(Shown(holiday->noContents));
+    EXPECT_EQ(Text(holiday->priceText), "$9.99");
+    EXPECT_EQ(Text(holiday->packCoinCount), "4000");
+    for (const auto& t : {holiday->rainbowCount, holiday->lightningCount, holiday->bombCount, holiday->beamCount})
+        EXPECT_EQ(Text(t), "x10");
 }
 
 TEST_F(OfferPopupsTest, TheChristmasDecorationShowsOnlyInTheChristmasWeeks) {

@@ -72,7 +72,6 @@ protected:
         Screens::BuildContinuePopup(popupRoot);
         Screens::BuildClearPopup(popupRoot);
         Screens::BuildFailPopup(popupRoot);
-        for (const std::string& name : Screens::StandInPopupNames()) Screens::BuildStandInPopup(popupRoot, name);
         InitScenes();
         screen = member->GetComponent<PlaySceneHandler>();
         pc = screen->puzzleCtrl;
