@@ -16,7 +16,6 @@
 #include "screens/ScreenKit.h"
 #include "screens/ScreensArea.h"
 #include "startup/Director.h"
-#include "ui/GlimUIItem.h"
 #include "util/SpriteNames.h"
 #include "wallet/Wallet.h"
 
@@ -382,8 +381,6 @@ rt::Ref<rt::GameObject> ChallengeAlertPopupHandler::Build(const rt::Ref<rt::Game
     Label(h->complete, "description", "You cleared all 5 levels!", {0, -0.3f, -0.01f}, 0.28f, kInk);
     h->btnGet = Button(h->complete, "btnGet", {0, -2.62f, -0.01f},
                        {.sprite = "btn_green", .size = {2.6f, 0.9f}, .caption = "GET"}, member, "CoOnClickGet");
-    // A touch item starts a routine message only on the component it names.
-    h->btnGet->GetComponent<GlimUIItem>()->sendMessageTargetComponent = h;
 
     // The reward panel: the coins and the booster, each with its flyers' parent beside its icon.
     h->reward = Node("reward", body, kStartRewardAt);

@@ -19,3 +19,8 @@ enum class PAUSE_RESULT : int32_t { STAY = 0, RETRY = 1, QUIT = 2 };
 // The weekend-quest alert shown before a level's goal bubbles would be lost.
 enum class WEEKEND_QUEST_ALERT_TYPE : int32_t { QUEST_ALERT = 1 };
 enum class WEEKEND_QUEST_ALERT_RESULT : int32_t { CLOSE = 0, CONTINUE = 1 };
+
+// The weekly challenge's alert: COMPLETE pays the week's reward, START announces a newly drawn
+// week (PLAY goes to the challenge map).
+enum class CHALLENGE_ALERT_TYPE : int32_t { COMPLETE = 0, START = 1 };
+enum class CHALLENGE_ALERT_RESULT : int32_t { CLOSE = 0, PLAY = 1 };

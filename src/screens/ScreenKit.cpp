@@ -82,6 +82,14 @@ rt::Ref<rt::GameObject> Button(const rt::Ref<rt::GameObject>& parent, const std:
               kOrderText + 1);
     rt::Ref<GlimUIItem> item = ui::AddTouchItem(go, {.size = {look.size.x, look.size.y, 0.2f}, .target = target,
                                                      .onClick = message});
+    // A touch item starts a routine ("CoOn...") only on the component it names, not by a message
+    // to the object: name the target's component that handles it, or a tap would do nothing.
+    if (item && target && message.rfind("CoOn", 0) == 0)
+        for (const rt::Ref<rt::Component>& comp : target->GetComponents<rt::Component>())
+            if (comp && comp->type().handlers.Find(message)) {
+                item->sendMessageTargetComponent = comp;
+                break;
+            }
     ui::AddButtonTween(go, item, {0.92f, 0.92f, 1}, 0.6f);
     return go;
 }

@@ -23,12 +23,10 @@
 #include "runtime/time/Time.h"
 #include "runtime/tween/Sequence.h"
 #include "scene/IHandlerBase.h"
+#include "screens/PopupResults.h"
 
 // What the weekend quest popup shows: the stage in progress, or every stage.
 enum class WEEKEND_QUEST_TYPE : int32_t { UNIT = 0, ALL = 1 };
-// The weekly challenge's alert: opened for a newly drawn week; PLAY goes to the challenge map.
-enum class CHALLENGE_ALERT_TYPE : int32_t { START = 1 };
-enum class CHALLENGE_ALERT_RESULT : int32_t { CLOSE = 0, PLAY = 1 };
 
 class SettingOverlayHandler : public rt::Component, public IHandlerBase, public IUIOverlay {
     RT_COMPONENT(SettingOverlayHandler, rt::Component, "SettingOverlayHandler")

@@ -9,6 +9,7 @@
 #include "liveops/WeekendQuestPopupFixture.h"
 #include "runtime/render/TextMesh.h"
 #include "ui/GlimProgress.h"
+#include "ui/GlimUIItem.h"
 #include "wallet/Wallet.h"
 
 namespace {
@@ -205,6 +206,22 @@ TEST_F(QuestPopupsTest, EachClaimPaysTheFirstWaitingStageOnce) {
     }
     EXPECT_FALSE(QuestHelper::HasReward());
     EXPECT_EQ(rt::Store::GetInt(QuestHelper::weekendQuestRewardKey, -9), 1);
+}
+
+// The get button is a routine message: a real tap on it (not a message sent by hand) must reach
+// the claim, which a touch item only starts on the component it names.
+TEST_F(QuestPopupsTest, ATapOnTheGetButtonPays) {
+    ClearLevel(20);
+    ASSERT_TRUE(QuestHelper::HasReward());
+    Open("WeekendQuestAlertPopup", 0);
+    WeekendQuestAlertPopupHandler& h = Alert();
+    ASSERT_TRUE(Shown(h.btnGet));
+    h.btnGet->GetComponent<GlimUIItem>()->SimulateClick();
+    Frames(6);
+    EXPECT_EQ(Vornhale::Wallet::GetItemCount("coin"), 100);
+    Frames(150);
+    EXPECT_FALSE(Scene::IsPopupOpen());
+    EXPECT_FALSE(QuestHelper::HasReward());
 }
 
 }  // namespace
