@@ -160,3 +160,12 @@ inline constexpr std::array<std::string_view, 6> MAP_OVERLAY = {OVERLAY_SPECIAL_
                                                                 OVERLAY_WEEKEND_SALE,  OVERLAY_WEEKEND_QUEST,
                                                                 OVERLAY_CHALLENGE,     OVERLAY_LUCKY_SPIN};
 }  // namespace plk::SpriteNames
+
+// Level editor (collection Ball, bubble size): a board cell's background, and the marks of the
+// random colour and of the random pair on the palette and the board.
+namespace plk::SpriteNames {
+inline constexpr std::string_view EDITOR_TILE = "editor_tile";
+inline constexpr std::string_view EDITOR_RANDOM = "editor_random";
+inline constexpr std::string_view EDITOR_RANDOM_DUO = "editor_random_duo";
+inline constexpr std::array<std::string_view, 3> LEVEL_EDITOR = {EDITOR_TILE, EDITOR_RANDOM, EDITOR_RANDOM_DUO};
+}  // namespace plk::SpriteNames
