@@ -12,7 +12,11 @@
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/SpriteCollection.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "runtime/store/Resources.h"
 #include "util/Coordinate.h"
+#include "util/SpriteNames.h"
 
 namespace {
 
@@ -95,7 +99,7 @@ void EditCtrl::Init() {
     if (board && viewCamera && !boardPlaced_) {
         const rt::Vec3 top = viewCamera->ViewportToWorldPoint({0.5f, 1, viewCamera->nearClipPlane()});
         rt::Vec3 at = board->transform().position();
-        board->transform().SetPosition({top.x, top.y - Coordinate::sizeY * 0.75f, at.z});
+        board->transform().SetPosition({top.x, top.y - Coordinate::sizeY * 0.9f, at.z});
         boardPlaced_ = true;
     }
 }
@@ -146,6 +150,7 @@ void EditCtrl::LevelLoad(const std::shared_ptr<Data::Level>& level) {
         if (!view) return;
         (*grid)[static_cast<size_t>(p.x)][static_cast<size_t>(p.y)] = view;
         view->SetData(record, BubbleState::Stay);
+        MarkRandom(p, *record);
     }
     if (skipped > 0) rt::Log::Warning("EditCtrl.LevelLoad : " + std::to_string(skipped) + " bubbles were left out");
 }
@@ -239,6 +244,7 @@ void EditCtrl::Put(Point p, Grid& cells, float z, int32_t color, int32_t kind, b
             // The brush's colour becomes the upper half over the colour the cell had.
             record->c = had + color * 10;
             cell->SetData(record, BubbleState::Stay);
+            MarkRandom(p, *record);
         }
         return;
     }
@@ -247,6 +253,7 @@ void EditCtrl::Put(Point p, Grid& cells, float z, int32_t color, int32_t kind, b
     if (!view) return;
     cell = view;
     view->SetData(record, BubbleState::Stay);
+    MarkRandom(p, *record);
 }
 
 void EditCtrl::DeleteBubbles(Point p, Grid& cells) {
@@ -261,6 +268,34 @@ void EditCtrl::DeleteBubble(Point p, Grid& cells) {
     if (!cell) return;
     VHPool::Abandon(cell->gameObjectRef());
     cell.reset();
+    Unmark(p);
+}
+
+void EditCtrl::MarkRandom(Point p, const Data::Bubble& record) {
+    Unmark(p);
+    if (record.c != BubbleColors::RANDOM_COLOR || !board || rt::Resources::Roots().empty()) return;
+    rt::Ref<rt::GameObject> mark = rt::GameObject::Create("randomMark", board);
+    const bool whole = record.t == kNormal;
+    auto picture = mark->AddComponent<rt::SpriteRenderer>(rt::SpriteCollection::Load(plk::SpriteNames::BALL),
+                                                         whole ? plk::SpriteNames::EDITOR_RANDOM
+                                                               : plk::SpriteNames::EDITOR_RANDOM_DUO);
+    picture->SetSortingOrder(5);
+    const float size = Coordinate::sizeX * 1.8f * (whole ? 1.0f : 0.5f);
+    rt::Vec3 at = CellPosition(p, -0.05f);
+    if (!whole) at = {at.x + Coordinate::sizeX * 0.28f, at.y - Coordinate::sizeX * 0.28f, at.z};
+    mark->transform().SetLocalPosition(at);
+    mark->transform().SetLocalScale({size, size, 1});
+    marks_[Coordinate::PuzzleToIndex(p)] = mark;
+}
+
+void EditCtrl::Unmark(Point p) {
+    auto it = marks_.find(Coordinate::PuzzleToIndex(p));
+    if (it == marks_.end()) return;
+    if (it->second) {
+        it->second->SetActive(false);
+        rt::Destroy(it->second);
+    }
+    marks_.erase(it);
 }
 
 void EditCtrl::Remove(int32_t x, int32_t y) {

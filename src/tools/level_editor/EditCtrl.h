@@ -12,6 +12,7 @@
 // own, so nothing on the board shares the brush. A level's own records are bound to the views
 // it loads, so reading the board back gives those very records (with what painting changed).
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -102,6 +103,11 @@ private:
     // The cells a stroke at p covers under the held key; `keyed` tells whether a key widened it.
     std::vector<Point> StrokeCells(Point p, bool& keyed) const;
     void EnsureGrid();
+    // The random colour has no picture of its own in the bubble view: a mark over the cell
+    // shows it (the whole bubble for a Normal one, a badge on the other kinds).
+    void MarkRandom(Point p, const Data::Bubble& record);
+    void Unmark(Point p);
 
     bool boardPlaced_ = false;
+    std::map<int32_t, rt::Ref<rt::GameObject>> marks_;  // by cell index
 };

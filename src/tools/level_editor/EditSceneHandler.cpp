@@ -174,6 +174,8 @@ void EditSceneHandler::LoadLevel() {
     }
     level = ReadOrAlert(*path);
     if (!level) return;
+    rt::Log::Info("EditScene : loaded " + *path + " (" + std::to_string(level->bubbles ? level->bubbles->size() : 0) +
+                  " bubbles)");
     if (levelIndex) levelIndex->SetText(fmt::format("{0}", conditions->levelNumber));
     if (editCtrl) {
         editCtrl->Init();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/Level.h"
+#include "runtime/kernel/Math.h"
 #include "runtime/kernel/Object.h"
 #include "runtime/kernel/Value.h"
 #include "scene/IHandlerBase.h"
@@ -28,6 +29,7 @@ class EditCtrl;
 class EditLevelConditions;
 namespace rt {
 class Camera;
+class SpriteRenderer;
 class TextMesh;
 }  // namespace rt
 
@@ -157,5 +159,8 @@ private:
     rt::Ref<rt::GameObject> header_;
     rt::Ref<rt::GameObject> help_;
     rt::Ref<rt::GameObject> brushCaption_;
+    rt::Ref<rt::TextMesh> brushName_;
+    rt::Ref<rt::SpriteRenderer> previewMark_;
+    rt::Vec3 previewScale_{1, 1, 1};
     size_t selected_ = 1;
 };

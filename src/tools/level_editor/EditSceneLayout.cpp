@@ -32,6 +32,7 @@ constexpr float kCell = 0.56f;          // a palette button and its gap
 constexpr float kButton = 0.5f;         // a palette button's tile
 constexpr float kPad = 0.08f;           // inside the column's edges
 constexpr float kColumnMargin = 0.15f;  // the column starts this far left of the button panel
+constexpr float kActionScale = 0.45f;   // the buttons under the palette against the game's
 
 struct Look {
     std::string_view picture;
@@ -43,18 +44,18 @@ struct Look {
 // What a palette button shows: the bubble it paints (its colour where the kind keeps one).
 Look PaletteLook(size_t i) {
     static const Look looks[] = {
-        {names::EDITOR_RANDOM, "Ball", "Random"},
+        {names::EDITOR_RANDOM, "Ball", "Random colour"},
         {names::BUBBLE[0], "Ball", "Red"},
         {names::BUBBLE[1], "Ball", "Green"},
         {names::BUBBLE[2], "Ball", "Blue"},
         {names::BUBBLE[3], "Ball", "Orange"},
         {names::BUBBLE[4], "Ball", "Pink"},
         {names::BUBBLE[5], "Ball", "Sky"},
-        {names::EDITOR_RANDOM_DUO, "Ball", "Duo"},
+        {names::EDITOR_RANDOM_DUO, "Ball", "Random pair"},
         {names::BUBBLE_GHOST_ANY, "Ball", "Ghost on"},
         {names::BUBBLE_GHOST_ANY, "Ball", "Ghost off", 0.45f},
         {"bbl_bomb", "Ball", "Fire"},
-        {"bbl_lightning", "Ball", "Bolt"},
+        {"bbl_lightning", "Ball", "Lightning"},
         {"bbl_metal", "Ball", "Metal"},
         {"bbl_ice", "Ball", "Ice"},
         {"bbl_spike", "Ball", "Spike"},
@@ -71,7 +72,7 @@ Look PaletteLook(size_t i) {
         {"fx_paint_splash", "Effects", "Paint"},
         {"bbl_chain", "Ball", "Chain"},
         {"bbl_magic", "Ball", "Magic"},
-        {"bbl_waterballoon", "Ball", "Balloon"},
+        {"bbl_waterballoon", "Ball", "Water balloon"},
     };
     static_assert(std::size(looks) == EditSceneHandler::PALETTE.size());
     return looks[i];
@@ -130,14 +131,15 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
     h->btn = Node("btn", member, {1.1f, 0, 0});
 
     h->header_ = Node("header", h->btn, {0, 0, 0});
-    Label(h->header_, "title", "LEVEL EDITOR", {0, 4.62f, 0}, 0.24f, kGold, rt::TextAnchor::MiddleLeft);
+    Label(h->header_, "title", "LEVEL EDITOR", {0, 4.62f, 0}, 0.22f, kGold, rt::TextAnchor::MiddleLeft);
     h->dataSet = Label(h->header_, "dataSet", "DataSet : ", {0, 4.3f, 0}, 0.17f, kCaption, rt::TextAnchor::MiddleLeft);
     Label(h->header_, "levelCaption", "LEVEL", {0, 3.95f, 0}, 0.15f, kCaption, rt::TextAnchor::MiddleLeft);
-    h->levelIndex = Label(h->header_, "levelIndex", "-", {0, 3.58f, 0}, 0.42f, kWhite, rt::TextAnchor::MiddleLeft);
+    h->levelIndex = Label(h->header_, "levelIndex", "-", {0, 3.5f, 0}, 0.42f, kWhite, rt::TextAnchor::MiddleLeft);
     h->brushCaption_ = rt::RefOf(
         &Label(h->header_, "brushCaption", "BRUSH", {0, 3.95f, 0}, 0.15f, kCaption, rt::TextAnchor::MiddleCenter)
              ->gameObject());
 
+    h->brushName_ = Label(h->header_, "brushName", "", {0, 3.05f, 0}, 0.13f, kWhite, rt::TextAnchor::MiddleCenter);
     // The brush preview is a bubble view like the board's, so it looks as the painted bubble will.
     if (rt::Ref<BubbleHandler> preview = VHPool::GetItem<BubbleHandler>(BubbleHandler::POOL_NAME, h->header_)) {
         preview->gameObject().SetParent(h->header_, false);
@@ -145,6 +147,9 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
         preview->transform().SetLocalScale({0.62f, 0.62f, 1});
         h->currentBubble = preview;
     }
+    // The random colour has no picture in the view; its mark stands in front of the preview.
+    h->previewMark_ = Fitted(h->header_, "previewMark", names::EDITOR_RANDOM, "Ball", {0, 0, -0.2f}, 0.62f, kOrderText);
+    if (h->previewMark_) h->previewScale_ = h->previewMark_->transform().localScale();
 
     h->selection_ = rt::RefOf(&Panel(h->btn, "selection", "white", {kCell, kCell}, {}, kOrderItem - 2)->gameObject());
     h->selection_->GetComponent<GlimSlicedSprite>()->SetColor(kGold);
@@ -152,10 +157,10 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
         const Look look = PaletteLook(i);
         rt::Ref<rt::GameObject> b = Button(h->btn, PALETTE[i].handler, {}, {.sprite = "panel_inner", .size = {kButton, kButton}},
                                            target, PALETTE[i].handler);
-        rt::Ref<rt::SpriteRenderer> pic = Fitted(b, "picture", look.picture, look.collection, {0, 0.05f, -0.01f}, 0.34f,
+        // Pictures only: the grid is narrow, and the brush's name shows under its preview.
+        rt::Ref<rt::SpriteRenderer> pic = Fitted(b, "picture", look.picture, look.collection, {0, 0, -0.01f}, 0.42f,
                                                  kOrderItem + 2);
         if (pic && look.alpha < 1) pic->SetColor({1, 1, 1, look.alpha});
-        Label(b, "caption", look.caption, {0, -0.18f, -0.02f}, 0.1f, kInk, rt::TextAnchor::MiddleCenter, kOrderText + 1);
         h->paletteButtons_.push_back(b);
     }
 
@@ -166,17 +171,20 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
     };
     for (const Action& a : {Action{"OnClickLeft", "< Prev", "btn_blue"}, Action{"OnClickRight", "Next >", "btn_blue"},
                             Action{"OnClickClear", "Clear", "btn_orange"}, Action{"OnClickDataSet", "Data set", "btn_purple"}}) {
-        h->actionButtons_.push_back(Button(h->btn, a.name, {},
-                                           {.sprite = a.sprite, .size = {0.8f, 0.36f}, .caption = a.caption,
-                                            .captionHeight = 0.15f},
-                                           target, a.name));
+        // Built at the game's button size and scaled down, so the slices keep their shape.
+        rt::Ref<rt::GameObject> b = Button(h->btn, a.name, {},
+                                           {.sprite = a.sprite, .size = {1.8f, 0.9f}, .caption = a.caption,
+                                            .captionHeight = 0.36f},
+                                           target, a.name);
+        b->transform().SetLocalScale({kActionScale, kActionScale, 1});
+        h->actionButtons_.push_back(b);
     }
 
     h->help_ = Node("help", h->btn, {});
-    const char* lines[] = {"Left: paint   Right: erase", "X + click: insert / delete 2 rows",
-                           "Q row  W ring  E / R diagonal", "Up / Down scroll  Left / Right zoom"};
+    const char* lines[] = {"Left paint, right erase", "X + click: 2 rows in / out", "Q row  W ring  E R diagonal",
+                           "\u2191\u2193 scroll  \u2190\u2192 zoom"};
     for (size_t i = 0; i < std::size(lines); ++i)
-        Label(h->help_, "line" + std::to_string(i), lines[i], {0, -0.2f * static_cast<float>(i), 0}, 0.11f, kCaption,
+        Label(h->help_, "line" + std::to_string(i), lines[i], {0, -0.19f * static_cast<float>(i), 0}, 0.1f, kCaption,
               rt::TextAnchor::MiddleLeft);
 
     // Everything but the board is drawn and touched through the scene camera.
@@ -189,20 +197,40 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
 void EditSceneHandler::ArrangePanel() {
     if (!btn || !cam) return;
     const float halfWidth = cam->orthographicSize() * cam->aspect();
+    const float room = halfWidth - btn->transform().localPosition().x + kColumnMargin;
+    // A wide window's column is enlarged as long as the whole panel still fits the height, so
+    // its texts stay as readable as in the portrait window.
+    const int entries = static_cast<int>(paletteButtons_.size());
+    auto panelHeight = [entries](float width) {
+        const int columns = std::max(1, static_cast<int>(std::floor((width - 2 * kPad) / kCell)));
+        const int rows = (entries + columns - 1) / columns;
+        return 2.4f + static_cast<float>(rows) * kCell + 1.3f + 0.8f;
+    };
+    float scale = 1;
+    for (float s = 2.0f; s > 1.0f; s -= 0.1f) {
+        if (panelHeight(room / s) * s <= 9.6f) {
+            scale = s;
+            break;
+        }
+    }
+    btn->transform().SetLocalScale({scale, scale, 1});
     const float left = -kColumnMargin + kPad;
-    const float right = halfWidth - btn->transform().localPosition().x - kPad;
+    const float right = room / scale - kColumnMargin - kPad;
     const float width = std::max(right - left, kCell);
     const int columns = std::max(1, static_cast<int>(std::floor(width / kCell)));
     // The grid is centred in the column.
     const float gridLeft = left + (width - static_cast<float>(columns) * kCell) * 0.5f + kCell * 0.5f;
 
+    // The header hangs from the top of the screen whatever the column's scale.
+    const float top = cam->orthographicSize() / scale - 5.0f;
     if (header_) {
-        header_->transform().SetLocalPosition({left, 0, 0});
+        header_->transform().SetLocalPosition({left, top, 0});
         if (brushCaption_) brushCaption_->transform().SetLocalPosition({width * 0.72f, 3.95f, 0});
-        if (currentBubble) currentBubble->transform().SetLocalPosition({width * 0.72f, 3.55f, -0.05f});
+        if (currentBubble) currentBubble->transform().SetLocalPosition({width * 0.72f, 3.5f, -0.05f});
+        if (brushName_) brushName_->transform().SetLocalPosition({width * 0.72f, 3.04f, 0});
     }
 
-    const float gridTop = 3.1f;
+    const float gridTop = 2.6f + top;
     for (size_t i = 0; i < paletteButtons_.size(); ++i) {
         const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
         if (paletteButtons_[i])
@@ -213,16 +241,16 @@ void EditSceneHandler::ArrangePanel() {
     float y = gridTop - static_cast<float>(rows) * kCell - 0.12f;
 
     // The buttons two a row (more when there is room), under the palette.
-    const int perRow = std::max(2, static_cast<int>(std::floor(width / 0.9f)));
+    const int perRow = std::max(2, static_cast<int>(std::floor(width / (1.9f * kActionScale))));
     const float step = width / static_cast<float>(perRow);
     for (size_t i = 0; i < actionButtons_.size(); ++i) {
         const int col = static_cast<int>(i) % perRow, row = static_cast<int>(i) / perRow;
         if (actionButtons_[i])
             actionButtons_[i]->transform().SetLocalPosition(
-                {left + step * (static_cast<float>(col) + 0.5f), y - static_cast<float>(row) * 0.44f, 0});
+                {left + step * (static_cast<float>(col) + 0.5f), y - 0.2f - static_cast<float>(row) * 0.54f, 0});
     }
     const int actionRows = (static_cast<int>(actionButtons_.size()) + perRow - 1) / perRow;
-    y -= static_cast<float>(actionRows) * 0.44f + 0.05f;
+    y -= static_cast<float>(actionRows) * 0.54f + 0.12f;
     if (help_) help_->transform().SetLocalPosition({left, y, 0});
 
     // The board's camera takes the screen left of the column.
@@ -240,6 +268,16 @@ void EditSceneHandler::RefreshPreview() {
         SetLayerDeep(currentBubble->gameObjectRef(), PANEL_LAYER);
     }
     if (!editCtrl || !editCtrl->currentBubble) return;
+    if (previewMark_ && currentBubble) {
+        const bool random = editCtrl->currentBubble->c == 99;
+        const bool whole = editCtrl->currentBubble->t == 0;
+        previewMark_->gameObject().SetActive(random);
+        const rt::Vec3 at = currentBubble->transform().localPosition();
+        const float k = whole ? 1.0f : 0.5f;
+        previewMark_->transform().SetLocalPosition({at.x + (whole ? 0 : 0.17f), at.y - (whole ? 0 : 0.17f), at.z - 0.2f});
+        rt::Vec3 scale = previewScale_;
+        previewMark_->transform().SetLocalScale({scale.x * k, scale.y * k, 1});
+    }
     // The frame marks the palette button of the brush: the one last pressed while it still
     // describes the brush, else the first that does.
     const Data::Bubble& brush = *editCtrl->currentBubble;
@@ -252,6 +290,7 @@ void EditSceneHandler::RefreshPreview() {
     }
     const bool shown = selected_ < paletteButtons_.size() && paletteButtons_[selected_];
     ScreenKit::Show(selection_, shown);
+    if (brushName_) brushName_->SetText(shown ? PaletteLook(selected_).caption : "");
     if (shown) {
         rt::Vec3 at = paletteButtons_[selected_]->transform().localPosition();
         selection_->transform().SetLocalPosition({at.x, at.y, at.z + 0.01f});

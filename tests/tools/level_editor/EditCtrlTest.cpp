@@ -276,3 +276,27 @@ TEST_F(EditCtrlTest, APressOverThePaletteIsNoStroke) {
 
 }  // namespace
 }  // namespace plk::test
+
+namespace plk::test {
+namespace {
+
+// The random colour has no picture in the bubble view; the board marks its cells itself.
+TEST_F(EditCtrlTest, RandomColourCellsCarryAMarkWhileTheyHoldTheBubble) {
+    auto marks = [this] {
+        int n = 0;
+        for (const auto& child : ctrl->board->children())
+            n += child && child->activeSelf() && child->name() == "randomMark";
+        return n;
+    };
+    Paint({1, 1}, 99, 0);
+    Paint({2, 1}, 99, 11);
+    Paint({3, 1}, 2, 0);
+    EXPECT_EQ(marks(), 2);
+    ctrl->DeleteBubble({1, 1}, *ctrl->grid);
+    EXPECT_EQ(marks(), 1);
+    ctrl->Init();
+    EXPECT_EQ(marks(), 0);
+}
+
+}  // namespace
+}  // namespace plk::test
