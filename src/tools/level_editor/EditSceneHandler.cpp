@@ -197,7 +197,12 @@ std::optional<int32_t> EditSceneHandler::GetLastNumber() {
     std::optional<std::string> folder = EpisodeFolder();
     if (!folder) return std::nullopt;
     std::optional<LevelFiles::Listing> listing = LevelFiles::List(*folder);
-    if (listing && listing->Consistent()) return listing->highest;
+    if (!listing) {
+        // Not the folder alert: nothing is wrong with the files, there is no folder to hold any.
+        Alert(kError, "The episode folder " + *folder + " does not exist; nothing was written.", kOk);
+        return std::nullopt;
+    }
+    if (listing->Consistent()) return listing->highest;
     Alert(kError, "경로 (" + *folder + "/)에 파일 개수와 마지막 레벨이 일치하지 않습니다.", kOk);
     return std::nullopt;
 }
@@ -287,7 +292,11 @@ void EditSceneHandler::ChangeLevel(int32_t a, int32_t b) {
     if (!levelA || !levelB) return;
     levelA->num = b - 1;
     levelB->num = a - 1;
-    if (WriteOrAlert(*pathB, *levelA)) WriteOrAlert(*pathA, *levelB);
+    std::string why;
+    if (!LevelFiles::WritePair(*pathB, *levelA, *pathA, *levelB, &why)) {
+        rt::Log::Error("EditSceneHandler : " + why);
+        Alert(kError, why, kOk);
+    }
     LoadLevel();
 }
 

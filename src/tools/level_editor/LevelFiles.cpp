@@ -136,20 +136,42 @@ bool LevelFiles::Remove(const std::string& file, std::string* error) {
 }
 
 bool LevelFiles::WriteBytes(const std::string& file, std::string_view bytes, std::string* error) {
-    const fs::path target(file);
-    const fs::path folder = target.parent_path();
+    std::optional<std::string> temp = Prepare(file, bytes, error);
+    return temp && Commit(*temp, file, error);
+}
+
+bool LevelFiles::WritePair(const std::string& fileA, Data::Level& levelA, const std::string& fileB, Data::Level& levelB,
+                           std::string* error) {
+    std::optional<std::string> tempA = Prepare(fileA, Data::TextForm::WriteLevel(levelA), error);
+    if (!tempA) return false;
+    std::optional<std::string> tempB = Prepare(fileB, Data::TextForm::WriteLevel(levelB), error);
+    if (!tempB) {
+        std::error_code ec;
+        fs::remove(*tempA, ec);
+        return false;
+    }
+    if (!Commit(*tempA, fileA, error)) {
+        std::error_code ec;
+        fs::remove(*tempB, ec);
+        return false;
+    }
+    return Commit(*tempB, fileB, error);
+}
+
+std::optional<std::string> LevelFiles::Prepare(const std::string& file, std::string_view bytes, std::string* error) {
+    const fs::path folder = fs::path(file).parent_path();
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         if (error) *error = "no folder " + folder.string() + " for " + file;
-        return false;
+        return std::nullopt;
     }
     // The temporary name does not end in ".txt", so a leftover of a crash is never taken for a
     // level when the folder is counted.
-    const std::string temp = file + ".saving";
+    std::string temp = file + ".saving";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = "cannot write " + temp + ": " + std::strerror(errno);
-        return false;
+        return std::nullopt;
     }
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeErrno = errno;
@@ -157,15 +179,21 @@ bool LevelFiles::WriteBytes(const std::string& file, std::string_view bytes, std
     if (!written || !closed) {
         if (error) *error = "cannot write " + temp + ": " + std::strerror(written ? errno : writeErrno);
         fs::remove(temp, ec);
-        return false;
+        return std::nullopt;
     }
-    fs::rename(temp, target, ec);
+    return temp;
+}
+
+bool LevelFiles::Commit(const std::string& temp, const std::string& file, std::string* error) {
+    std::error_code ec;
+    fs::rename(temp, file, ec);
     if (ec) {
         if (error) *error = "cannot replace " + file + ": " + ec.message();
         fs::remove(temp, ec);
         return false;
     }
     // The rename itself lasts once the folder is synced.
+    const fs::path folder = fs::path(file).parent_path();
     const std::string dir = folder.empty() ? std::string(".") : folder.string();
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

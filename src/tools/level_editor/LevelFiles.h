@@ -53,6 +53,10 @@ public:
     // The level as the compact JSON of the level data, replacing the file in one step. The
     // folder must exist: the editor creates none. False, the reason in `error`, on failure.
     static bool Write(const std::string& file, Data::Level& level, std::string* error = nullptr);
+    // Two levels written as one exchange: both are made in full beside their files before
+    // either file is replaced, so a failed write leaves both files as they were.
+    static bool WritePair(const std::string& fileA, Data::Level& levelA, const std::string& fileB, Data::Level& levelB,
+                          std::string* error = nullptr);
     // The bytes of `from` over `to`, in the same one step.
     static bool Copy(const std::string& from, const std::string& to, std::string* error = nullptr);
     static bool Remove(const std::string& file, std::string* error = nullptr);
@@ -61,4 +65,7 @@ public:
 
 private:
     static bool WriteBytes(const std::string& file, std::string_view bytes, std::string* error);
+    // The synced temporary file beside `file`; its name, or none (the reason in `error`).
+    static std::optional<std::string> Prepare(const std::string& file, std::string_view bytes, std::string* error);
+    static bool Commit(const std::string& temp, const std::string& file, std::string* error);
 };

@@ -181,6 +181,24 @@ TEST_F(EditSceneTest, SwapExchangesTwoFilesAndTheirNum) {
     EXPECT_EQ(FileCount(1), 10);
 }
 
+TEST_F(EditSceneTest, ASwapThatCannotWriteOneFileLeavesBothAsTheyWere) {
+    WriteEpisode(1, 4);
+    At(1, 1);
+    Enter();
+    RecordAlerts();
+    // The second file's temporary name is taken: that half cannot be made.
+    fs::create_directory(Episode(1) / "2.txt.saving");
+    const auto before = Snapshot();
+    conditions->ChangeLevel(2, 4);
+    Frames(2);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TagOf(1, 2), 2);
+    EXPECT_EQ(TagOf(1, 4), 4);
+    EXPECT_FALSE(fs::exists(Episode(1) / "4.txt.saving"));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "error");
+}
+
 TEST_F(EditSceneTest, CopyPutsTheSourceOverTheTargetAfterYes) {
     WriteEpisode(1, 5);
     At(1, 1);
@@ -251,7 +269,8 @@ TEST_F(EditSceneTest, AFolderThatDoesNotExistIsNotCreated) {
     conditions->New();
     Frames(2);
     EXPECT_FALSE(fs::exists(Episode(3)));
-    EXPECT_EQ(alerts.size(), 2u);
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_NE(alerts[1].message.find("does not exist"), std::string::npos) << alerts[1].message;
 }
 
 TEST_F(EditSceneTest, CommandsReachTheSceneOnlyWhileItIsShown) {
