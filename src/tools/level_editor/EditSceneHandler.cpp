@@ -177,15 +177,20 @@ void EditSceneHandler::LoadLevel() {
     rt::Log::Info("EditScene : loaded " + *path + " (" + std::to_string(level->bubbles ? level->bubbles->size() : 0) +
                   " bubbles)");
     if (levelIndex) levelIndex->SetText(fmt::format("{0}", conditions->levelNumber));
+    ShowLevel(level);
+}
+
+void EditSceneHandler::ShowLevel(const std::shared_ptr<Data::Level>& shown) {
+    if (!shown || !conditions) return;
     if (editCtrl) {
         editCtrl->Init();
-        editCtrl->LevelLoad(level);
+        editCtrl->LevelLoad(shown);
     }
     EditLevelConditions& c = *conditions;
-    const Data::BoardCondition& board = level->boardCondition ? *level->boardCondition : Data::BoardCondition{};
+    const Data::BoardCondition& board = shown->boardCondition ? *shown->boardCondition : Data::BoardCondition{};
     c.move = board.moveCount;
     c.color = board.color.value_or(std::vector<int32_t>{});
-    c.difficulty = level->d;
+    c.difficulty = shown->d;
     c.fixedBubble = board.startColor.value_or(std::vector<int32_t>{});
     c.starCount = board.starScore.value_or(std::vector<int32_t>{});
     RefreshPreview();

@@ -114,6 +114,8 @@ public:
     // Loads the level file of the conditions' (E, L) onto the board and into the conditions; a
     // missing file leaves both as they were.
     void LoadLevel();
+    // Puts a level on the board and its conditions into the panel (no file is touched).
+    void ShowLevel(const std::shared_ptr<Data::Level>& shown);
     // The highest level number of the episode folder when the folder holds exactly the files
     // 1.txt to N.txt; none (after the folder alert) otherwise.
     std::optional<int32_t> GetLastNumber();

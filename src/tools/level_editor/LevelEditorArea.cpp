@@ -41,6 +41,8 @@ protected:
         Scene::SetTransitionName("Delay");
         Scene::SetSceneChangeTime(0);
         Scene::ChangeTo(EditSceneHandler::SCENE_NAME);
+        // The screen the editor replaced was never seen: there is nothing to go back to.
+        Scene::ClearHistory();
         Scene::SetSceneChangeTime(keep);
         if (!transition.empty()) Scene::SetTransitionName(transition);
     }
