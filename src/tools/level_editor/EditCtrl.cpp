@@ -276,9 +276,9 @@ void EditCtrl::MarkRandom(Point p, const Data::Bubble& record) {
     if (record.c != BubbleColors::RANDOM_COLOR || !board || rt::Resources::Roots().empty()) return;
     rt::Ref<rt::GameObject> mark = rt::GameObject::Create("randomMark", board);
     const bool whole = record.t == kNormal;
-    auto picture = mark->AddComponent<rt::SpriteRenderer>(rt::SpriteCollection::Load(plk::SpriteNames::BALL),
-                                                         whole ? plk::SpriteNames::EDITOR_RANDOM
-                                                               : plk::SpriteNames::EDITOR_RANDOM_DUO);
+    auto picture = mark->AddComponent<rt::SpriteRenderer>(
+        rt::SpriteCollection::Load(plk::SpriteNames::BALL),
+        whole ? plk::SpriteNames::EDITOR_RANDOM : plk::SpriteNames::EDITOR_RANDOM_DUO);
     picture->SetSortingOrder(5);
     const float size = Coordinate::sizeX * 1.8f * (whole ? 1.0f : 0.5f);
     rt::Vec3 at = CellPosition(p, -0.05f);
@@ -314,8 +314,7 @@ void EditCtrl::AddTowLinesInGrid(Point p) {
             Remove(x, i);
             if (i < p.y + 2) continue;
             // Each moved bubble is painted with its own colour and kind; the palette's brush stays.
-            if (rt::Ref<BubbleHandler> above = At(x, i - 2))
-                Put({x, i}, cells, 0, above->c(), above->t(), false);
+            if (rt::Ref<BubbleHandler> above = At(x, i - 2)) Put({x, i}, cells, 0, above->c(), above->t(), false);
         }
     }
 }
@@ -329,8 +328,7 @@ void EditCtrl::DeleateTowLinesInGrid(Point p) {
         for (int32_t x = 0; x < COLUMNS; ++x) {
             Remove(x, i);
             if (i + 2 > ROWS - 1) continue;
-            if (rt::Ref<BubbleHandler> below = At(x, i + 2))
-                Put({x, i}, cells, 0, below->c(), below->t(), false);
+            if (rt::Ref<BubbleHandler> below = At(x, i + 2)) Put({x, i}, cells, 0, below->c(), below->t(), false);
         }
     }
 }

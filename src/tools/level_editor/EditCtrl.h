@@ -12,8 +12,8 @@
 // own, so nothing on the board shares the brush. A level's own records are bound to the views
 // it loads, so reading the board back gives those very records (with what painting changed).
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>

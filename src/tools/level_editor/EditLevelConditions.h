@@ -39,7 +39,9 @@ public:
     void New() { OnNew.Invoke(); }
     void Add() { OnAdd.Invoke(); }
     void SaveLevel() { OnSaveLevel.Invoke(); }
-    void CopyLevel(int32_t toLevelNumber, int32_t fromLevelNumber) { OnCopyLevel.Invoke(toLevelNumber, fromLevelNumber); }
+    void CopyLevel(int32_t toLevelNumber, int32_t fromLevelNumber) {
+        OnCopyLevel.Invoke(toLevelNumber, fromLevelNumber);
+    }
 
     // The conditions of a new level: 40 moves, class 0, colours 0 to 3, start colours red and
     // green, no star scores. Which level is edited stays.

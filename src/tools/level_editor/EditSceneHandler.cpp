@@ -62,13 +62,27 @@ void EditSceneHandler::Subscribe() {
     const rt::Ref<EditSceneHandler> self = rt::RefOf(this);
     EditLevelConditions& c = *conditions;
     subscriptions_ = {
-        {0, c.OnLevelLoad.Add([self](int32_t i) { if (self) self->OnLevelLoad(i); })},
-        {1, c.OnDeleteLevel.Add([self] { if (self) self->OnDeleteLevel(); })},
-        {2, c.OnChangeLevel.Add([self](int32_t a, int32_t b) { if (self) self->OnChangeLevel(a, b); })},
-        {3, c.OnNew.Add([self] { if (self) self->OnNew(); })},
-        {4, c.OnAdd.Add([self] { if (self) self->OnAdd(); })},
-        {5, c.OnSaveLevel.Add([self] { if (self) self->OnSaveLevel(); })},
-        {6, c.OnCopyLevel.Add([self](int32_t to, int32_t from) { if (self) self->OnCopyLevel(to, from); })},
+        {0, c.OnLevelLoad.Add([self](int32_t i) {
+             if (self) self->OnLevelLoad(i);
+         })},
+        {1, c.OnDeleteLevel.Add([self] {
+             if (self) self->OnDeleteLevel();
+         })},
+        {2, c.OnChangeLevel.Add([self](int32_t a, int32_t b) {
+             if (self) self->OnChangeLevel(a, b);
+         })},
+        {3, c.OnNew.Add([self] {
+             if (self) self->OnNew();
+         })},
+        {4, c.OnAdd.Add([self] {
+             if (self) self->OnAdd();
+         })},
+        {5, c.OnSaveLevel.Add([self] {
+             if (self) self->OnSaveLevel();
+         })},
+        {6, c.OnCopyLevel.Add([self](int32_t to, int32_t from) {
+             if (self) self->OnCopyLevel(to, from);
+         })},
     };
 }
 
@@ -388,7 +402,8 @@ void EditSceneHandler::OnClickDataSet() {
     if (dataSetNames.empty()) return;
     const std::string& active = DataContainer::GetPostfix();
     auto it = std::find(dataSetNames.begin(), dataSetNames.end(), active);
-    const std::string next = (it == dataSetNames.end() || it + 1 == dataSetNames.end()) ? dataSetNames.front() : *(it + 1);
+    const std::string next =
+        (it == dataSetNames.end() || it + 1 == dataSetNames.end()) ? dataSetNames.front() : *(it + 1);
     DataContainer::SetPostfix(next);
     DataContainer::Reload();
     ShowDataSet();

@@ -86,7 +86,8 @@ void SetLayerDeep(const rt::Ref<rt::GameObject>& go, int layer) {
 
 // A picture of `collection` whose longer side is `size` screen units.
 rt::Ref<rt::SpriteRenderer> Fitted(const rt::Ref<rt::GameObject>& parent, const std::string& name,
-                                   std::string_view picture, const char* collection, rt::Vec3 at, float size, int order) {
+                                   std::string_view picture, const char* collection, rt::Vec3 at, float size,
+                                   int order) {
     auto atlas = rt::SpriteCollection::Load(collection);
     rt::Ref<rt::SpriteRenderer> image = Image(parent, name, picture, at, 1, order, atlas);
     if (const rt::SpriteDefinition* d = image ? image->CurrentSprite() : nullptr) {
@@ -155,11 +156,12 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
     h->selection_->GetComponent<GlimSlicedSprite>()->SetColor(kGold);
     for (size_t i = 0; i < PALETTE.size(); ++i) {
         const Look look = PaletteLook(i);
-        rt::Ref<rt::GameObject> b = Button(h->btn, PALETTE[i].handler, {}, {.sprite = "panel_inner", .size = {kButton, kButton}},
-                                           target, PALETTE[i].handler);
+        rt::Ref<rt::GameObject> b =
+            Button(h->btn, PALETTE[i].handler, {}, {.sprite = "panel_inner", .size = {kButton, kButton}}, target,
+                   PALETTE[i].handler);
         // Pictures only: the grid is narrow, and the brush's name shows under its preview.
-        rt::Ref<rt::SpriteRenderer> pic = Fitted(b, "picture", look.picture, look.collection, {0, 0, -0.01f}, 0.42f,
-                                                 kOrderItem + 2);
+        rt::Ref<rt::SpriteRenderer> pic =
+            Fitted(b, "picture", look.picture, look.collection, {0, 0, -0.01f}, 0.42f, kOrderItem + 2);
         if (pic && look.alpha < 1) pic->SetColor({1, 1, 1, look.alpha});
         h->paletteButtons_.push_back(b);
     }
@@ -169,13 +171,13 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
         const char* caption;
         const char* sprite;
     };
-    for (const Action& a : {Action{"OnClickLeft", "< Prev", "btn_blue"}, Action{"OnClickRight", "Next >", "btn_blue"},
-                            Action{"OnClickClear", "Clear", "btn_orange"}, Action{"OnClickDataSet", "Data set", "btn_purple"}}) {
+    for (const Action& a :
+         {Action{"OnClickLeft", "< Prev", "btn_blue"}, Action{"OnClickRight", "Next >", "btn_blue"},
+          Action{"OnClickClear", "Clear", "btn_orange"}, Action{"OnClickDataSet", "Data set", "btn_purple"}}) {
         // Built at the game's button size and scaled down, so the slices keep their shape.
-        rt::Ref<rt::GameObject> b = Button(h->btn, a.name, {},
-                                           {.sprite = a.sprite, .size = {1.8f, 0.9f}, .caption = a.caption,
-                                            .captionHeight = 0.36f},
-                                           target, a.name);
+        rt::Ref<rt::GameObject> b = Button(
+            h->btn, a.name, {},
+            {.sprite = a.sprite, .size = {1.8f, 0.9f}, .caption = a.caption, .captionHeight = 0.36f}, target, a.name);
         b->transform().SetLocalScale({kActionScale, kActionScale, 1});
         h->actionButtons_.push_back(b);
     }
@@ -274,7 +276,8 @@ void EditSceneHandler::RefreshPreview() {
         previewMark_->gameObject().SetActive(random);
         const rt::Vec3 at = currentBubble->transform().localPosition();
         const float k = whole ? 1.0f : 0.5f;
-        previewMark_->transform().SetLocalPosition({at.x + (whole ? 0 : 0.17f), at.y - (whole ? 0 : 0.17f), at.z - 0.2f});
+        previewMark_->transform().SetLocalPosition(
+            {at.x + (whole ? 0 : 0.17f), at.y - (whole ? 0 : 0.17f), at.z - 0.2f});
         rt::Vec3 scale = previewScale_;
         previewMark_->transform().SetLocalScale({scale.x * k, scale.y * k, 1});
     }

@@ -76,8 +76,8 @@ TEST_F(EditCtrlTest, InitLaysATileOnEveryCellAndMakesTheBrushARedNormalBubble) {
 
 TEST_F(EditCtrlTest, TheBoardCellsAreElevenOrTenColumnsOfAHundredRows) {
     const std::tuple<int, int, bool> cases[] = {
-        {0, 0, true},   {10, 0, true},  {11, 0, false}, {9, 1, true},   {10, 1, false},
-        {-1, 2, false}, {0, 99, true},  {9, 99, true},  {10, 99, false}, {0, 100, false}, {0, -1, false},
+        {0, 0, true},  {10, 0, true}, {11, 0, false},  {9, 1, true},    {10, 1, false}, {-1, 2, false},
+        {0, 99, true}, {9, 99, true}, {10, 99, false}, {0, 100, false}, {0, -1, false},
     };
     for (auto [x, y, on] : cases) EXPECT_EQ(EditCtrl::IsValidPoint(x, y), on) << x << "," << y;
 }
@@ -89,17 +89,16 @@ TEST_F(EditCtrlTest, PaintingABrushOnACellFollowsTheTwoColourRule) {
         int32_t wantC, wantT;
     };
     const Case cases[] = {
-        {-1, -1, 3, 0, 3, 0},    // an empty cell takes the brush
-        {-1, -1, 99, 11, 99, 11},  // the random pair
-        {-1, -1, 1, 10, 1, 10},  // wood of strength 1
-        {4, 0, 2, 0, 24, 0},     // two colours make the pair: the brush's is the high one
-        {2, 0, 4, 0, 42, 0},
-        {24, 0, 4, 0, 24, 0},    // a pair takes no third colour
-        {4, 0, 4, 0, 4, 0},      // the same colour changes nothing
-        {4, 0, 99, 0, 4, 0},     // the random colour never combines
-        {99, 0, 2, 0, 99, 0},    // nor does a random bubble take a colour
-        {4, 2, 2, 0, 4, 2},      // ice is no Normal bubble
-        {4, 0, 0, 2, 4, 0},      // a special brush never paints over a bubble
+        {-1, -1, 3, 0, 3, 0},                            // an empty cell takes the brush
+        {-1, -1, 99, 11, 99, 11},                        // the random pair
+        {-1, -1, 1, 10, 1, 10},                          // wood of strength 1
+        {4, 0, 2, 0, 24, 0},                             // two colours make the pair: the brush's is the high one
+        {2, 0, 4, 0, 42, 0},      {24, 0, 4, 0, 24, 0},  // a pair takes no third colour
+        {4, 0, 4, 0, 4, 0},                              // the same colour changes nothing
+        {4, 0, 99, 0, 4, 0},                             // the random colour never combines
+        {99, 0, 2, 0, 99, 0},                            // nor does a random bubble take a colour
+        {4, 2, 2, 0, 4, 2},                              // ice is no Normal bubble
+        {4, 0, 0, 2, 4, 0},                              // a special brush never paints over a bubble
         {0, 7, 3, 20, 0, 7},
     };
     for (const Case& c : cases) {
@@ -232,7 +231,7 @@ TEST_F(EditCtrlTest, ALevelIsShownWithItsOwnRecordsAndBubblesOffTheBoardAreLeftO
         std::make_shared<Data::Bubble>(Data::Bubble{0, 100, 0, 0}),  // below the last row
         std::make_shared<Data::Bubble>(Data::Bubble{-1, 4, 0, 0}),
         in1,
-        std::make_shared<Data::Bubble>(Data::Bubble{2, 1, 5, 0}),    // a cell taken already
+        std::make_shared<Data::Bubble>(Data::Bubble{2, 1, 5, 0}),  // a cell taken already
     };
     rt::LogCapture log;
     ctrl->LevelLoad(level);

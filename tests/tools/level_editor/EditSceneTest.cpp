@@ -109,8 +109,7 @@ TEST_F(EditSceneTest, AnInconsistentFolderStopsNewAddAndDeleteBeforeAnyFileChang
     Frames(4);
     EXPECT_EQ(Snapshot(), before);
     ASSERT_EQ(alerts.size(), 4u);  // New, Add, the delete's question, then its folder alert
-    const std::string folderAlert =
-        "경로 (" + FolderText(1) + "/)에 파일 개수와 마지막 레벨이 일치하지 않습니다.";
+    const std::string folderAlert = "경로 (" + FolderText(1) + "/)에 파일 개수와 마지막 레벨이 일치하지 않습니다.";
     for (size_t i : {0u, 1u, 3u}) {
         EXPECT_EQ(alerts[i].title, "error");
         EXPECT_EQ(alerts[i].message, folderAlert);
@@ -292,15 +291,16 @@ TEST_F(EditSceneTest, CommandsReachTheSceneOnlyWhileItIsShown) {
 
 TEST_F(EditSceneTest, OnlyDataSetNamesOfLettersDigitsAndUnderscoresBecomeFolders) {
     const std::tuple<const char*, bool> names[] = {
-        {"", true},           {"MASTER", true},  {"pavokA", true},  {"pavokC", true}, {"set_2", true},
-        {"../MASTER", false}, {"..", false},     {".", false},      {"a/b", false},   {"pavok A", false},
-        {"/tmp", false},      {"a\\b", false},   {"pavokA\n", false},
+        {"", true},           {"MASTER", true}, {"pavokA", true},    {"pavokC", true}, {"set_2", true},
+        {"../MASTER", false}, {"..", false},    {".", false},        {"a/b", false},   {"pavok A", false},
+        {"/tmp", false},      {"a\\b", false},  {"pavokA\n", false},
     };
     for (auto [name, ok] : names) {
         EXPECT_EQ(LevelFiles::IsSafeSetName(name), ok) << name;
         EXPECT_EQ(LevelFiles::LevelPath(name, 1, 1).has_value(), ok) << name;
     }
-    EXPECT_EQ(*LevelFiles::LevelPath("pavokA", 7, 3), root.string() + "/Assets/Data/text/pavokA/000_NORMAL/007_episode7/3.txt");
+    EXPECT_EQ(*LevelFiles::LevelPath("pavokA", 7, 3),
+              root.string() + "/Assets/Data/text/pavokA/000_NORMAL/007_episode7/3.txt");
     LevelFiles::SetProjectRoot("");
     EXPECT_EQ(*LevelFiles::LevelPath("", 12, 5), "Assets/Data/text/000_NORMAL/012_episode12/5.txt");
 }
@@ -315,8 +315,9 @@ TEST_F(EditSceneTest, ARefusedDataSetNameWritesNothingAndSaysWhy) {
     RecordAlerts();
     rt::LogCapture log;
     const auto before = Snapshot();
-    for (auto command : {+[](EditLevelConditions& c) { c.SaveLevel(); }, +[](EditLevelConditions& c) { c.New(); },
-                         +[](EditLevelConditions& c) { c.ChangeLevel(1, 2); }, +[](EditLevelConditions& c) { c.DeleteLevel(); }}) {
+    for (auto command :
+         {+[](EditLevelConditions& c) { c.SaveLevel(); }, +[](EditLevelConditions& c) { c.New(); },
+          +[](EditLevelConditions& c) { c.ChangeLevel(1, 2); }, +[](EditLevelConditions& c) { c.DeleteLevel(); }}) {
         command(*conditions);
         Frames(3);
     }
@@ -329,8 +330,8 @@ TEST_F(EditSceneTest, ARefusedDataSetNameWritesNothingAndSaysWhy) {
 
 TEST_F(EditSceneTest, TheDataSetButtonCyclesMasterAndTheThreeSets) {
     const std::tuple<const char*, const char*> cases[] = {
-        {"MASTER", "pavokA"}, {"pavokA", "pavokB"}, {"pavokB", "pavokC"}, {"pavokC", "MASTER"},
-        {"", "MASTER"},       {"other", "MASTER"},
+        {"MASTER", "pavokA"}, {"pavokA", "pavokB"}, {"pavokB", "pavokC"},
+        {"pavokC", "MASTER"}, {"", "MASTER"},       {"other", "MASTER"},
     };
     Enter();
     for (auto [active, next] : cases) {
@@ -363,12 +364,12 @@ TEST_F(EditSceneTest, ANewDataSetLoadsTheLevelFromItsOwnTree) {
 TEST_F(EditSceneTest, ThePaletteSetsTheBrushAndItsPreview) {
     Enter();
     const std::tuple<const char*, int32_t, int32_t> presses[] = {
-        {"OnClickBlue", 2, 0},         {"OnClickGhostEnable", 2, 20}, {"OnClickGhostDisable", 2, 21},
-        {"OnClickRamdomColor", 99, 0}, {"OnClickPlus", 99, 60},       {"OnClickWood3", 2, 10},
-        {"OnClickMinus", 2, 61},       {"OnClickFire", 0, 7},         {"OnClickRandomDuo", 99, 11},
-        {"OnClickPaint", 99, 62},      {"OnClickLightning", 0, 5},    {"OnClickOrange", 5, 0},
-        {"OnClickChain", 5, 13},       {"OnClickMagic", 5, 22},       {"OnClickWaterballoon", 5, 32},
-        {"OnClickSpikeDisable", 0, 31}, {"OnClickWood2", 1, 10},      {"OnClickYellow", 3, 0},
+        {"OnClickBlue", 2, 0},          {"OnClickGhostEnable", 2, 20}, {"OnClickGhostDisable", 2, 21},
+        {"OnClickRamdomColor", 99, 0},  {"OnClickPlus", 99, 60},       {"OnClickWood3", 2, 10},
+        {"OnClickMinus", 2, 61},        {"OnClickFire", 0, 7},         {"OnClickRandomDuo", 99, 11},
+        {"OnClickPaint", 99, 62},       {"OnClickLightning", 0, 5},    {"OnClickOrange", 5, 0},
+        {"OnClickChain", 5, 13},        {"OnClickMagic", 5, 22},       {"OnClickWaterballoon", 5, 32},
+        {"OnClickSpikeDisable", 0, 31}, {"OnClickWood2", 1, 10},       {"OnClickYellow", 3, 0},
         {"OnClickPurple", 4, 0},
     };
     for (auto [message, c, t] : presses) {

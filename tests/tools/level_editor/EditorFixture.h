@@ -123,7 +123,8 @@ protected:
     void RecordAlerts(bool positive = true) {
         rt::NativeAlert::SetPresenter([this, positive](const rt::AlertRequest& r, rt::NativeAlert::Callback done) {
             alerts.push_back(r);
-            done({false, positive ? r.positiveButton : (r.negativeButton.empty() ? r.positiveButton : r.negativeButton)});
+            done({false,
+                  positive ? r.positiveButton : (r.negativeButton.empty() ? r.positiveButton : r.negativeButton)});
         });
     }
 

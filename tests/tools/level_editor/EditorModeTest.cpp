@@ -61,17 +61,18 @@ TEST(EditorBinaryTest, TheEditorOpensHeadlessOnTheProjectRootsLevel) {
     // The start-up draws this install's data set: the level is in each set's tree.
     Data::Level level;
     level.boardCondition->moveCount = 27;
-    level.bubbles = std::vector<std::shared_ptr<Data::Bubble>>{
-        std::make_shared<Data::Bubble>(Data::Bubble{0, 0, 1, 0}), std::make_shared<Data::Bubble>(Data::Bubble{3, 1, 99, 0})};
+    level.bubbles =
+        std::vector<std::shared_ptr<Data::Bubble>>{std::make_shared<Data::Bubble>(Data::Bubble{0, 0, 1, 0}),
+                                                   std::make_shared<Data::Bubble>(Data::Bubble{3, 1, 99, 0})};
     for (const char* set : {"MASTER", "pavokA", "pavokB", "pavokC"}) {
         const fs::path folder = root / "Assets/Data/text" / set / "000_NORMAL/001_episode1";
         fs::create_directories(folder);
         std::ofstream(folder / "1.txt") << Data::TextForm::WriteLevel(level);
     }
 
-    const app_test::BinaryRun run = app_test::RunGameBinary(
-        "--editor --headless --memory-store --debug-log --frames " + std::to_string(app_test::kLoadingFrames + 10) +
-        " --project-root " + root.string());
+    const app_test::BinaryRun run =
+        app_test::RunGameBinary("--editor --headless --memory-store --debug-log --frames " +
+                                std::to_string(app_test::kLoadingFrames + 10) + " --project-root " + root.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("=============== [ EditScene ] ==============="), std::string::npos) << run.output;
     // The level of (1, 1) in the active set's tree is on the board.
