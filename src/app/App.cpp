@@ -79,6 +79,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     app.add_flag("--debug-log", out.debugLog, "Keep the game's log on");
     app.add_option("--screenshot", out.screenshotPath,
                    "After --frames N frames (default 30), write the window's picture to this PNG file and quit");
+    app.add_flag("--editor", out.editor, "Open the level editor (for level designers)");
+    app.add_option(
+        "--project-root", out.projectRoot,
+        "Folder the level editor's text tree (Assets/Data/text) is relative to (default: the working directory)");
     std::string screen;
     float dpi = 0;
     auto* screenOption =
@@ -107,6 +111,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
 void RegisterEngineScenes(const AppOptions& options) {
     Game::Options gameOptions;
     gameOptions.debugLog = options.debugLog;
+    gameOptions.editor = options.editor;
+    gameOptions.projectRoot = options.projectRoot;
     Game::Register(gameOptions);
 }
 

@@ -15,6 +15,8 @@ struct AppOptions {
     bool tester = false;    // sets the tester bit of the stored flag word before start
     bool debugLog = false;  // keeps the game's log on
     std::string screenshotPath;  // after the frames, the window's picture goes here (PNG)
+    bool editor = false;         // opens the level editor instead of the game's first screen
+    std::string projectRoot;     // the folder the editor's level text tree is relative to
 };
 
 // Parses the command line. Returns false (after printing help or an error) when the program

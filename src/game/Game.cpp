@@ -21,6 +21,7 @@
 #include "services/ServicesArea.h"
 #include "startup/StartupArea.h"
 #include "tools/automation/Server.h"
+#include "tools/level_editor/LevelEditorArea.h"
 #include "ui/GlimUISceneLink.h"
 #include "ui/UIArea.h"
 #include "wallet/WalletArea.h"
@@ -65,6 +66,8 @@ void Register(const Options& options) {
     Liveops::Register();
     // The weekly challenge: its scenes and popups, and its answers to the map overlay.
     ChallengeArea::Register();
+    // The level editor, for designers only: its scene, and its start after the director's.
+    if (options.editor) LevelEditorArea::Register(options.projectRoot);
     // Tester mode: the profile makes the persisting "AppiumServer" object, the server listens on it.
     Vornhale::Profile::SetAutomationFactory([](rt::GameObject& server) { server.AddComponent<QTR::Server>(); });
 

@@ -10,6 +10,7 @@ std::vector<Ref> All() {
     add(BALL, BUBBLE);
     add(BALL, BUBBLE_HALF);
     add(BALL, BUBBLE_GHOST);
+    add(BALL, LEVEL_EDITOR);
     add(BALL, std::array{BUBBLE_GHOST_ANY});
     add(BALL, BUBBLE_WOOD);
     add(BALL, BUBBLE_SPECIAL);

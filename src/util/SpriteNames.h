@@ -186,3 +186,12 @@ inline constexpr std::string_view OFFER_COIN_HEAP = "coin_4";
 inline constexpr std::string_view OFFER_CHECK = "icon_check";
 inline constexpr std::array<std::string_view, 2> OFFERS = {OFFER_COIN_HEAP, OFFER_CHECK};
 }  // namespace plk::SpriteNames
+
+// Level editor (collection Ball, bubble size): a board cell's background, and the marks of the
+// random colour and of the random pair on the palette and the board.
+namespace plk::SpriteNames {
+inline constexpr std::string_view EDITOR_TILE = "editor_tile";
+inline constexpr std::string_view EDITOR_RANDOM = "editor_random";
+inline constexpr std::string_view EDITOR_RANDOM_DUO = "editor_random_duo";
+inline constexpr std::array<std::string_view, 3> LEVEL_EDITOR = {EDITOR_TILE, EDITOR_RANDOM, EDITOR_RANDOM_DUO};
+}  // namespace plk::SpriteNames

@@ -1843,6 +1843,41 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
                 DoubleStroke(cr, kInk, w * 0.26, Rgb::Bytes(70, 200, 60), w * 0.15);
             }),
+
+            // Level editor.
+            // A board cell's background: a soft hexagon with a faint rim, dim enough that the
+            // bubbles painted over it stay the eye's first stop.
+            S("Ball", "editor_tile", B, B, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.5;
+                for (int i = 0; i < 6; ++i) {
+                    const double a = kPi / 6 + i * kPi / 3;
+                    const double x = cx + std::cos(a) * r * 0.98, y = cy + std::sin(a) * r * 0.98;
+                    if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+                }
+                cairo_close_path(cr);
+                FillStroke(cr, Rgb::Bytes(60, 66, 100, 0.55), Rgb::Bytes(120, 130, 180, 0.7), r * 0.05);
+            }),
+            // The random colour: a grey glass bubble with a question mark.
+            S("Ball", "editor_random", B, B, [](cairo_t* cr, double w, double h) {
+                GlossySphere(cr, w / 2, h / 2, R(w, h), Rgb::Bytes(150, 150, 170));
+                OutlinedText(cr, "?", w / 2, h / 2 + h * 0.02, h * 0.56, kWhite, kInk, h * 0.05);
+            }),
+            // The random pair: the grey bubble split by the two-colour seam, with its mark.
+            S("Ball", "editor_random_duo", B, B, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2, r = R(w, h);
+                GlossySphere(cr, cx, cy, r, Rgb::Bytes(120, 120, 140));
+                cairo_save(cr);
+                cairo_rectangle(cr, 0, 0, w, cy);
+                cairo_clip(cr);
+                GlossySphere(cr, cx, cy, r, Rgb::Bytes(190, 190, 205));
+                cairo_restore(cr);
+                cairo_move_to(cr, cx - r, cy);
+                cairo_line_to(cr, cx + r, cy);
+                cairo_set_line_width(cr, r * 0.06);
+                SetColor(cr, kInk.Alpha(0.6));
+                cairo_stroke(cr);
+                OutlinedText(cr, "?", cx, cy + h * 0.02, h * 0.5, kWhite, kInk, h * 0.05);
+            }),
         };
         return t;
     }();
