@@ -1,6 +1,7 @@
 #include "liveops/LiveopsArea.h"
 
 #include "core/GameParts.h"
+#include "liveops/LuckySpinPopup.h"
 #include "liveops/MarrowdaleAlarm.h"
 #include "liveops/PromptPopups.h"
 #include "liveops/QuestHelper.h"
@@ -63,6 +64,7 @@ void Register() {
     GameParts::AddPopup("WeekendQuestAlertPopup",
                         [](const rt::Ref<rt::GameObject>& root) { BuildWeekendQuestAlertPopup(root); });
     RegisterPrompts();
+    RegisterRewardPopups();
 }
 
 }  // namespace Liveops
