@@ -229,20 +229,20 @@ rt::Ref<DailyItem> MakeCell(const rt::Ref<rt::GameObject>& parent, int32_t index
     const auto& grants = GrantsOf(index);
     const int32_t coinCount = grants.empty() ? 0 : grants.front().count;
     // The coin pile, with the coins' count under it (beside it on the wide last day).
-    const rt::Vec3 pileAt = wide ? rt::Vec3{-1.35f, -0.12f, -0.01f} : rt::Vec3{0, 0.02f, -0.01f};
+    const rt::Vec3 pileAt = wide ? rt::Vec3{-1.6f, -0.12f, -0.01f} : rt::Vec3{0, 0.02f, -0.01f};
     cell->item = Image(go, "item", PileSprite(index), pileAt, wide ? 0.72f : 0.6f, kOrderItem + 3)->gameObjectRef();
     cell->rewardList = Node("rewardList", go, {0, 0, -0.02f});
-    const rt::Vec3 countAt = wide ? rt::Vec3{-0.55f, -0.12f, 0} : rt::Vec3{0, -0.62f, 0};
+    const rt::Vec3 countAt = wide ? rt::Vec3{-0.95f, -0.12f, 0} : rt::Vec3{0, -0.62f, 0};
     Label(cell->rewardList, "coinCount", Grouped(coinCount), countAt, wide ? 0.38f : 0.3f, kInk,
           wide ? rt::TextAnchor::MiddleLeft : rt::TextAnchor::MiddleCenter);
-    float boosterX = wide ? 0.75f : 0.46f;
+    float boosterX = wide ? 0.6f : 0.46f;
     for (size_t g = 1; g < grants.size(); ++g) {
         const std::string name = "booster" + std::to_string(g);
         if (wide) {
             Image(cell->rewardList, name, BoosterSprite(grants[g].item), {boosterX, -0.05f, 0}, 0.6f, kOrderItem + 4);
-            Label(cell->rewardList, name + "Count", "x" + std::to_string(grants[g].count), {boosterX + 0.5f, -0.3f, 0},
+            Label(cell->rewardList, name + "Count", "x" + std::to_string(grants[g].count), {boosterX + 0.48f, -0.28f, 0},
                   0.28f, kInk);
-            boosterX += 1.2f;
+            boosterX += 1.1f;
         } else {
             // One booster beside the pile.
             Image(cell->rewardList, name, BoosterSprite(grants[g].item), {boosterX, -0.2f, -0.01f}, 0.38f,
@@ -284,7 +284,7 @@ rt::Ref<rt::GameObject> DailyPopupHandler::Build(const rt::Ref<rt::GameObject>& 
                          {.sprite = "icon_close", .size = {0.8f, 0.8f}, .sliced = false}, member, "OnClickClose");
     h->xmasDeco = Image(body, "xmasDeco", "xmas_deco", {-2.35f, 3.4f, -0.03f}, 0.6f, kOrderText)->gameObjectRef();
     Show(h->xmasDeco, Director::IsChristmas());
-    Label(body, "subtitle", "Come back every day for bigger rewards!", {0, 2.78f, -0.01f}, 0.24f, kInk);
+    Label(body, "subtitle", "Come back every day for bigger rewards!", {0, 2.78f, -0.01f}, 0.22f, kInk);
 
     // Days 1 to 6 in two rows of three, day 7 across the bottom.
     constexpr rt::Vec2 kCell{1.55f, 1.85f};

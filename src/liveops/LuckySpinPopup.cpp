@@ -40,7 +40,7 @@ constexpr const char* kTimer2 = "CoStartTimer2";
 constexpr rt::Vec3 kWheelAt{0, 0.55f, -0.02f};
 constexpr float kWheelScale = 0.84f;  // the 512 pixel wheel is 4.3 units across
 constexpr float kIconRadius = 1.42f;
-constexpr float kCountRadius = 0.86f;
+constexpr float kCountRadius = 0.93f;
 constexpr float kButtonY = -2.4f;
 
 float Wrap360(float a) {
@@ -537,8 +537,8 @@ rt::Ref<rt::GameObject> LuckySpinPopupHandler::Build(const rt::Ref<rt::GameObjec
     Label(h->againText, "caption", "NEXT FREE SPIN IN", {0, kButtonY + 0.45f, 0}, 0.3f, kInk);
     Panel(h->againText, "timerBack", "panel_dark", {2.4f, 0.62f}, {0, kButtonY - 0.15f, 0}, kOrderItem);
     h->timerText = Label(h->againText, "timerText", "00:00:00", {0, kButtonY - 0.15f, -0.01f}, 0.4f, kGold);
-    Panel(h->againText, "hubBack", "panel_dark", {1.5f, 0.5f}, {kWheelAt.x, kWheelAt.y, -0.08f}, kOrderText + 2);
-    h->timerText2 = Label(h->againText, "timerText2", "00:00:00", {kWheelAt.x, kWheelAt.y, -0.09f}, 0.26f, kGold,
+    Panel(h->againText, "hubBack", "panel_dark", {1.3f, 0.46f}, {kWheelAt.x, kWheelAt.y, -0.08f}, kOrderText + 2);
+    h->timerText2 = Label(h->againText, "timerText2", "00:00:00", {kWheelAt.x, kWheelAt.y, -0.09f}, 0.24f, kGold,
                           rt::TextAnchor::MiddleCenter, kOrderText + 3);
     h->watchBtn = Button(body, "btnWatch", {0, kButtonY - 1.15f, -0.02f},
                          {.sprite = "btn_purple", .size = {3.4f, 0.85f}, .caption = "  -6 HOURS", .captionHeight = 0.34f},

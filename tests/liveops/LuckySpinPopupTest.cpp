@@ -10,6 +10,8 @@
 #include "liveops/Alarm.h"
 #include "liveops/RewardKit.h"
 #include "liveops/RewardPopupsFixture.h"
+#include "runtime/render/SpriteCollection.h"
+#include "util/SpriteNames.h"
 #include "util/VHTool.h"
 
 namespace {
@@ -63,6 +65,17 @@ protected:
 
     TimePoint now;
 };
+
+TEST_F(LuckySpinTest, EveryPictureOfTheWheelAndTheCalendarIsInTheAtlas) {
+    auto ui = rt::SpriteCollection::Load("UI");
+    ASSERT_TRUE(ui);
+    for (std::string_view name : plk::SpriteNames::REWARD_POPUPS) EXPECT_NE(ui->FindDefinition(name), nullptr) << name;
+    Open(Spin::kName);
+    for (size_t i = 0; i < Spin::MAX_COUNT; ++i) {
+        EXPECT_NE(ui->FindDefinition(H().itemSpriteNames[i]), nullptr) << H().itemSpriteNames[i];
+        EXPECT_EQ(H().slotIcons[i]->spriteName(), H().itemSpriteNames[i]);
+    }
+}
 
 // ---- the draw ---------------------------------------------------------------------------------
 
