@@ -171,12 +171,16 @@ void LuckySpinPopupHandler::OnLeavePopup() {
 void LuckySpinPopupHandler::OnDisable() { StopIdleRotation(); }
 
 void LuckySpinPopupHandler::SetItem() {
+    FillTable();
+    probabilities = probByCoin[Vornhale::Wallet::GetItemCount("coin") < kCoinRowLimit ? 0 : 1];
+}
+
+void LuckySpinPopupHandler::FillTable() {
     itemIds = {"coin", "fire", "coin", "lightning", "coin", "beam", "coin", "rainbow"};
     itemCounts = {100, 1, 25, 1, 15, 1, 10, 1};
     itemSpriteNames = {"coin_3", "special_ball_1", "coin_2", "special_ball_3",
                        "coin_1", "special_ball_2", "coin_day1", "special_ball_4"};
     rewardTimes = {1, 2, 2, 2, 3, 2, 4, 2};
-    probabilities = probByCoin[Vornhale::Wallet::GetItemCount("coin") < kCoinRowLimit ? 0 : 1];
     for (size_t i = 0; i < MAX_COUNT; ++i) {
         if (slotIcons[i]) slotIcons[i]->SetSprite(itemSpriteNames[i]);
         if (slotCounts[i]) slotCounts[i]->SetText(itemIds[i] == "coin" ? Grouped(itemCounts[i]) : "x" + std::to_string(itemCounts[i]));
@@ -555,7 +559,8 @@ rt::Ref<rt::GameObject> LuckySpinPopupHandler::Build(const rt::Ref<rt::GameObjec
         h->coins[i]->gameObject().SetActive(false);
     }
     for (const auto& go : {h->top, h->rewardRoot, h->claimBtn, h->againText, h->watchBtn, h->okBtn}) Show(go, false);
-    h->SetItem();
+    // The wheel's faces; the weight row waits for the wallet, read when the popup opens.
+    h->FillTable();
     return member;
 }
 

@@ -116,6 +116,7 @@ protected:
 
 private:
     void SetItem();
+    void FillTable();  // the slots' items, counts, pictures and multipliers, and the wheel's faces
     void SetLuckySpinState();
     void SetNextTimeImage();
     void SetRewardItem();
