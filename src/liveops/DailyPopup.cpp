@@ -240,8 +240,8 @@ rt::Ref<DailyItem> MakeCell(const rt::Ref<rt::GameObject>& parent, int32_t index
         const std::string name = "booster" + std::to_string(g);
         if (wide) {
             Image(cell->rewardList, name, BoosterSprite(grants[g].item), {boosterX, -0.05f, 0}, 0.6f, kOrderItem + 4);
-            Label(cell->rewardList, name + "Count", "x" + std::to_string(grants[g].count), {boosterX + 0.48f, -0.28f, 0},
-                  0.28f, kInk);
+            Label(cell->rewardList, name + "Count", "x" + std::to_string(grants[g].count),
+                  {boosterX + 0.48f, -0.28f, 0}, 0.28f, kInk);
             boosterX += 1.1f;
         } else {
             // One booster beside the pile.
@@ -249,15 +249,14 @@ rt::Ref<DailyItem> MakeCell(const rt::Ref<rt::GameObject>& parent, int32_t index
                   kOrderItem + 5);
         }
     }
-    cell->rewardBox =
-        Image(go, "rewardBox", index == 6 ? "yellow_gift" : "red_gift", {0, -0.12f, -0.01f}, wide ? 0.8f : 0.7f,
-              kOrderItem + 3)
-            ->gameObjectRef();
+    cell->rewardBox = Image(go, "rewardBox", index == 6 ? "yellow_gift" : "red_gift", {0, -0.12f, -0.01f},
+                            wide ? 0.8f : 0.7f, kOrderItem + 3)
+                          ->gameObjectRef();
     auto shade = Panel(go, "curtain", "white", size, {0, 0, -0.04f}, kOrderText + 2);
     shade->SetColor({0.1f, 0.06f, 0.18f, 0.5f});
     cell->curtain = shade->gameObjectRef();
-    cell->checkIcon = Image(go, "checkIcon", Sprites::DAILY_CHECK, {0, -0.05f, -0.05f}, 0.75f, kOrderText + 3)
-                          ->gameObjectRef();
+    cell->checkIcon =
+        Image(go, "checkIcon", Sprites::DAILY_CHECK, {0, -0.05f, -0.05f}, 0.75f, kOrderText + 3)->gameObjectRef();
     cell->SetUI(index);
     return cell;
 }

@@ -29,9 +29,9 @@ public:
     // The received look: the shade and the check over the cell.
     void GetReward();
 
-    rt::Ref<rt::GameObject> item;        // the reward's picture
-    rt::Ref<rt::GameObject> day;         // "DAY n"
-    rt::Ref<rt::GameObject> today;       // "TODAY"
+    rt::Ref<rt::GameObject> item;   // the reward's picture
+    rt::Ref<rt::GameObject> day;    // "DAY n"
+    rt::Ref<rt::GameObject> today;  // "TODAY"
     rt::Ref<rt::GameObject> checkIcon;
     rt::Ref<rt::GameObject> curtain;     // the shade over a received day
     rt::Ref<rt::GameObject> rewardBox;   // a closed gift box: what the day holds is a surprise

@@ -178,12 +178,13 @@ void LuckySpinPopupHandler::SetItem() {
 void LuckySpinPopupHandler::FillTable() {
     itemIds = {"coin", "fire", "coin", "lightning", "coin", "beam", "coin", "rainbow"};
     itemCounts = {100, 1, 25, 1, 15, 1, 10, 1};
-    itemSpriteNames = {"coin_3", "special_ball_1", "coin_2", "special_ball_3",
+    itemSpriteNames = {"coin_3", "special_ball_1", "coin_2",    "special_ball_3",
                        "coin_1", "special_ball_2", "coin_day1", "special_ball_4"};
     rewardTimes = {1, 2, 2, 2, 3, 2, 4, 2};
     for (size_t i = 0; i < MAX_COUNT; ++i) {
         if (slotIcons[i]) slotIcons[i]->SetSprite(itemSpriteNames[i]);
-        if (slotCounts[i]) slotCounts[i]->SetText(itemIds[i] == "coin" ? Grouped(itemCounts[i]) : "x" + std::to_string(itemCounts[i]));
+        if (slotCounts[i])
+            slotCounts[i]->SetText(itemIds[i] == "coin" ? Grouped(itemCounts[i]) : "x" + std::to_string(itemCounts[i]));
     }
 }
 
@@ -218,12 +219,11 @@ void LuckySpinPopupHandler::StartIdleRotation() {
     StopIdleRotation();
     if (!wheel) return;
     rt::Ref<rt::GameObject> w = wheel;
-    idleRotation_ = rt::Tweens::FloatTo(
-                        [] { return 0.0f; },
-                        [w](float z) {
-                            if (w) w->transform().SetLocalEulerAngles({0, 0, z});
-                        },
-                        360, kIdleTurnSeconds)
+    idleRotation_ = rt::Tweens::FloatTo([] { return 0.0f; },
+                                        [w](float z) {
+                                            if (w) w->transform().SetLocalEulerAngles({0, 0, z});
+                                        },
+                                        360, kIdleTurnSeconds)
                         .SetEase(rt::Ease::Linear)
                         .SetLoops(-1, rt::LoopType::Restart)
                         .SetLink(wheel);
@@ -322,7 +322,9 @@ rt::Task LuckySpinPopupHandler::CoAnimationReward() {
     Show(rewardRoot, true);
     if (rewardAni) {
         rewardAni->transform().SetLocalScale({0, 0, 1});
-        rt::Tweens::Scale(rewardAni->transform(), rt::Vec3{1, 1, 1}, 0.3f).SetEase(rt::Ease::OutBack).SetLink(rewardAni);
+        rt::Tweens::Scale(rewardAni->transform(), rt::Vec3{1, 1, 1}, 0.3f)
+            .SetEase(rt::Ease::OutBack)
+            .SetLink(rewardAni);
     }
     co_await rt::WaitSeconds{0.8f};
     // Settled already (closed at once): the button has nothing left to claim.
@@ -487,8 +489,7 @@ rt::Ref<rt::GameObject> LuckySpinPopupHandler::Build(const rt::Ref<rt::GameObjec
     h->top = Node("top", body, {0, 4.55f, -0.05f});
     Panel(h->top, "back", "panel_dark", {2.6f, 0.72f}, {}, kOrderItem);
     h->topItemIcon = Image(h->top, "topItemIcon", Sprites::SPIN_TOP_COIN, {-0.78f, 0, -0.01f}, 0.5f, kOrderItem + 2);
-    h->topItemText =
-        Label(h->top, "topItemText", "0", {-0.35f, 0, -0.01f}, 0.34f, kWhite, rt::TextAnchor::MiddleLeft);
+    h->topItemText = Label(h->top, "topItemText", "0", {-0.35f, 0, -0.01f}, 0.34f, kWhite, rt::TextAnchor::MiddleLeft);
 
     Panel(body, "panel", "panel", {5.3f, 7.8f}, {0, -0.35f, 0});
     Panel(body, "ribbon", "ribbon", {4.2f, 1.0f}, {0, 3.55f, -0.01f}, kOrderItem);
@@ -532,9 +533,9 @@ rt::Ref<rt::GameObject> LuckySpinPopupHandler::Build(const rt::Ref<rt::GameObjec
                          member, "OnClickClaim");
     if (rt::Ref<rt::GameObject> label = h->claimBtn->FindChild("label"))
         h->claimText = label->GetComponent<rt::TextMesh>();
-    h->claimVideo = Image(h->claimBtn, "claimVideo", Sprites::SPIN_VIDEO, {-0.85f, 0.02f, -0.02f}, 0.55f,
-                          kOrderText + 2)
-                        ->gameObjectRef();
+    h->claimVideo =
+        Image(h->claimBtn, "claimVideo", Sprites::SPIN_VIDEO, {-0.85f, 0.02f, -0.02f}, 0.55f, kOrderText + 2)
+            ->gameObjectRef();
 
     // Waiting: when the next free spin comes, on the panel and on the wheel's hub.
     h->againText = Node("againText", body, {0, 0, -0.02f});
@@ -544,9 +545,10 @@ rt::Ref<rt::GameObject> LuckySpinPopupHandler::Build(const rt::Ref<rt::GameObjec
     Panel(h->againText, "hubBack", "panel_dark", {1.3f, 0.46f}, {kWheelAt.x, kWheelAt.y, -0.08f}, kOrderText + 2);
     h->timerText2 = Label(h->againText, "timerText2", "00:00:00", {kWheelAt.x, kWheelAt.y, -0.09f}, 0.24f, kGold,
                           rt::TextAnchor::MiddleCenter, kOrderText + 3);
-    h->watchBtn = Button(body, "btnWatch", {0, kButtonY - 1.15f, -0.02f},
-                         {.sprite = "btn_purple", .size = {3.4f, 0.85f}, .caption = "  -6 HOURS", .captionHeight = 0.34f},
-                         member, "OnClickWatch");
+    h->watchBtn =
+        Button(body, "btnWatch", {0, kButtonY - 1.15f, -0.02f},
+               {.sprite = "btn_purple", .size = {3.4f, 0.85f}, .caption = "  -6 HOURS", .captionHeight = 0.34f}, member,
+               "OnClickWatch");
     Image(h->watchBtn, "video", Sprites::SPIN_VIDEO, {-1.1f, 0.02f, -0.02f}, 0.5f, kOrderText + 2);
     h->watchBtnCollider = h->watchBtn->GetComponent<rt::BoxCollider>();
     h->okBtn = Button(body, "btnOk", {0, kButtonY - 1.15f, -0.02f},
@@ -555,7 +557,8 @@ rt::Ref<rt::GameObject> LuckySpinPopupHandler::Build(const rt::Ref<rt::GameObjec
     // The flying coins, over everything.
     h->coinsRoot = Node("coinsRoot", body, {0, 0, -0.5f});
     for (size_t i = 0; i < h->coins.size(); ++i) {
-        h->coins[i] = Image(h->coinsRoot, "coin" + std::to_string(i), Sprites::SPIN_TOP_COIN, {}, 0.45f, kOrderText + 8);
+        h->coins[i] =
+            Image(h->coinsRoot, "coin" + std::to_string(i), Sprites::SPIN_TOP_COIN, {}, 0.45f, kOrderText + 8);
         h->coins[i]->gameObject().SetActive(false);
     }
     for (const auto& go : {h->top, h->rewardRoot, h->claimBtn, h->againText, h->watchBtn, h->okBtn}) Show(go, false);
@@ -571,7 +574,8 @@ rt::Ref<rt::GameObject> BuildLuckySpinPopup(const rt::Ref<rt::GameObject>& root)
 }
 
 void RegisterRewardPopups() {
-    GameParts::AddPopup(LuckySpinPopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) { BuildLuckySpinPopup(root); });
+    GameParts::AddPopup(LuckySpinPopupHandler::kName,
+                        [](const rt::Ref<rt::GameObject>& root) { BuildLuckySpinPopup(root); });
     GameParts::AddPopup(DailyPopupHandler::kName, [](const rt::Ref<rt::GameObject>& root) { BuildDailyPopup(root); });
 }
 

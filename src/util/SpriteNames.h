@@ -172,7 +172,6 @@ inline constexpr std::string_view SPIN_VIDEO = "icon_video";
 inline constexpr std::string_view SPIN_TOP_COIN = "coin_day1";
 inline constexpr std::string_view DAILY_CHECK = "icon_check";
 inline constexpr std::array<std::string_view, 14> REWARD_POPUPS = {
-    SPIN_WHEEL,       SPIN_POINTER,     SPIN_HUB,         SPIN_VIDEO,       DAILY_CHECK,
-    "coin_3",         "coin_2",         "coin_1",         SPIN_TOP_COIN,    "special_ball_1",
-    "special_ball_2", "special_ball_3", "special_ball_4", "coin"};
+    SPIN_WHEEL, SPIN_POINTER,  SPIN_HUB,         SPIN_VIDEO,       DAILY_CHECK,      "coin_3",         "coin_2",
+    "coin_1",   SPIN_TOP_COIN, "special_ball_1", "special_ball_2", "special_ball_3", "special_ball_4", "coin"};
 }  // namespace plk::SpriteNames

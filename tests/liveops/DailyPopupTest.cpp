@@ -29,8 +29,7 @@ protected:
         RewardPopupsTest::TearDown();
         if (!path_.empty()) {
             std::error_code ec;
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                std::filesystem::remove(path_ + suffix, ec);
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_ + suffix, ec);
         }
     }
     Daily& H() { return *daily; }
@@ -39,8 +38,7 @@ protected:
     // The world again on a store file that outlives it, as a restart of the game would find it.
     void OnAFile() {
         if (path_.empty())
-            path_ = (std::filesystem::path(testing::TempDir()) /
-                     ("plk_daily_" + std::to_string(::getpid()) + ".db"))
+            path_ = (std::filesystem::path(testing::TempDir()) / ("plk_daily_" + std::to_string(::getpid()) + ".db"))
                         .string();
         CloseWorld();
         rt::Engine::Reset();
@@ -68,10 +66,14 @@ protected:
             const bool today = Shown(cell->today) && Shown(cell->todayBg) && !Shown(cell->day);
             const bool list = Shown(cell->rewardList), curtain = Shown(cell->curtain);
             char c = '?';
-            if (check && curtain && item && list && !today && !box) c = 'R';
-            else if (today && item && list && !check && !curtain && !box) c = 'T';
-            else if (!today && item && list && !check && !curtain && !box) c = 'N';
-            else if (box && !item && !list && !today && !check && !curtain) c = 'B';
+            if (check && curtain && item && list && !today && !box)
+                c = 'R';
+            else if (today && item && list && !check && !curtain && !box)
+                c = 'T';
+            else if (!today && item && list && !check && !curtain && !box)
+                c = 'N';
+            else if (box && !item && !list && !today && !check && !curtain)
+                c = 'B';
             out += c;
         }
         return out;

@@ -89,7 +89,7 @@ TEST_F(LuckySpinTest, TheDrawPicksTheFirstSlotWhoseRunningWeightPassesIt) {
         int32_t draw, fewSlot, manySlot;
     } cases[] = {
         // Running sums: fewer than 100 coins 2 5 12 15 22 24 27 32; 100 or more 1 3 7 9 17 18 26 32.
-        {0, 0, 0}, {1, 0, 1}, {2, 1, 1}, {4, 1, 2}, {5, 2, 2}, {11, 2, 4},
+        {0, 0, 0},  {1, 0, 1},  {2, 1, 1},  {4, 1, 2},  {5, 2, 2},  {11, 2, 4},
         {12, 3, 4}, {17, 4, 5}, {24, 6, 6}, {26, 6, 7}, {27, 7, 7}, {31, 7, 7},
     };
     for (const Case& c : cases) {
@@ -277,7 +277,7 @@ TEST_F(LuckySpinTest, TheStoredTimeSaysWhetherASpinIsFree) {
         const char* name;
         const char* stored;  // nullptr: never claimed
         bool can;
-        const char* after;  // the stored text afterwards
+        const char* after;    // the stored text afterwards
         const char* plusSix;  // SetSpinTime(6) from there
     } cases[] = {
         {"never claimed", nullptr, true, "<absent>", "2024/05/08 16:00:00"},
