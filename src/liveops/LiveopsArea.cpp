@@ -1,6 +1,7 @@
 #include "liveops/LiveopsArea.h"
 
 #include "core/GameParts.h"
+#include "liveops/LuckySpinPopup.h"
 #include "liveops/MarrowdaleAlarm.h"
 #include "liveops/OfferPopups.h"
 #include "liveops/PromptPopups.h"
@@ -67,6 +68,7 @@ void Register() {
     RegisterPrompts();
     RegisterShop();
     RegisterOffers();
+    RegisterRewardPopups();
 }
 
 }  // namespace Liveops

@@ -86,6 +86,7 @@ void SettingOverlayHandler::BindHandlers(rt::HandlerTable& h) {
     h.Add("OnClickWeekendQuest", &SettingOverlayHandler::OnClickWeekendQuest);
     h.Add("OnClickChallenge", &SettingOverlayHandler::OnClickChallenge);
     h.Add("OnClickWeekendSale", &SettingOverlayHandler::OnClickWeekendSale);
+    h.Add("OnClickLuckySpin", &SettingOverlayHandler::OnClickLuckySpin);
     h.Add("OnClickDataSet", &SettingOverlayHandler::OnClickDataSet);
     h.Add("ShowOverlay", &SettingOverlayHandler::ShowOverlay);
     h.Add("HideOverlay", &SettingOverlayHandler::HideOverlay);
@@ -576,6 +577,11 @@ void SettingOverlayHandler::OnClickWeekendSale() {
     Scene::QueuePopup("WeekendSalePopup", {}, [self](const rt::Value&) {
         if (self) self->SetWeekendSalePopup();
     });
+}
+
+void SettingOverlayHandler::OnClickLuckySpin() {
+    VHSoundHelper::Play("common_button");
+    Scene::QueuePopup("LuckySpinPopup");
 }
 
 void SettingOverlayHandler::OnClickDataSet() {

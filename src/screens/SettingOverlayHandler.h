@@ -99,6 +99,7 @@ public:
     void OnClickWeekendQuest();
     void OnClickChallenge();
     void OnClickWeekendSale();
+    void OnClickLuckySpin();
     void OnClickDataSet();
 
     // Slides the side icons back in / out.

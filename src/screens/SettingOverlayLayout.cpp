@@ -114,7 +114,7 @@ void MakeColumns(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h
     h.weekendSaleTime = sale.timer;
     h.leftItem = {h.specialOffer, h.holidayPack, h.bundleIcon, h.weekendSale};
 
-    // Right: the events, and the lucky spin that its own popup will drive.
+    // Right: the events, and the lucky spin.
     Icon quest = MakeIcon(right, "weekendQuest", Sprites::OVERLAY_WEEKEND_QUEST, 0, rx, target, "OnClickWeekendQuest");
     h.weekendQuest = quest.go;
     h.weekendQuestText = quest.timer;
@@ -125,9 +125,8 @@ void MakeColumns(const rt::Ref<rt::GameObject>& member, SettingOverlayHandler& h
     Icon challenge = MakeIcon(right, "challenge", Sprites::OVERLAY_CHALLENGE, 1, rx, target, "OnClickChallenge");
     h.challenge = challenge.go;
     h.challengeTime = challenge.timer;
-    Icon spin = MakeIcon(right, "luckySpin", Sprites::OVERLAY_LUCKY_SPIN, 2, rx, {}, "", false);
+    Icon spin = MakeIcon(right, "luckySpin", Sprites::OVERLAY_LUCKY_SPIN, 2, rx, target, "OnClickLuckySpin", false);
     h.luckySpin = spin.go;
-    Image(spin.go, "lock", "icon_lock", {0.36f, 0.34f, -0.02f}, 0.4f, kOrderItem + 3);
     Panel(spin.go, "spinBg", "panel_dark", {kPillWidth, 0.34f}, {0, kPillY, -0.01f}, kOrderItem + 2);
     Label(spin.go, "spinText", "SPIN", {0, kPillY, -0.02f}, 0.23f, kWhite, rt::TextAnchor::MiddleCenter,
           kOrderText + 2);

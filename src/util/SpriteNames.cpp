@@ -42,6 +42,7 @@ std::vector<Ref> All() {
     add(UI, SHOP);
     add(UI, std::array{CHALLENGE_BALL_LOCK});
     add(UI, OFFERS);
+    add(UI, REWARD_POPUPS);
     add(TUTORIAL, TUTORIAL_PICTURE);
     add(EFFECTS, EFFECT);
     add(BACKGROUNDS, BACKGROUND);

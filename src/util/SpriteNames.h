@@ -195,3 +195,18 @@ inline constexpr std::string_view EDITOR_RANDOM = "editor_random";
 inline constexpr std::string_view EDITOR_RANDOM_DUO = "editor_random_duo";
 inline constexpr std::array<std::string_view, 3> LEVEL_EDITOR = {EDITOR_TILE, EDITOR_RANDOM, EDITOR_RANDOM_DUO};
 }  // namespace plk::SpriteNames
+
+// Lucky spin and daily reward calendar (collection UI): the wheel, its pointer and hub, the
+// video badge of the buttons that play a rewarded video, the calendar's check mark, and the
+// pictures of the wheel's slots and the fly-in's coin.
+namespace plk::SpriteNames {
+inline constexpr std::string_view SPIN_WHEEL = "spin_wheel";
+inline constexpr std::string_view SPIN_POINTER = "spin_pointer";
+inline constexpr std::string_view SPIN_HUB = "spin_hub";
+inline constexpr std::string_view SPIN_VIDEO = "icon_video";
+inline constexpr std::string_view SPIN_TOP_COIN = "coin_day1";
+inline constexpr std::string_view DAILY_CHECK = "icon_check";
+inline constexpr std::array<std::string_view, 14> REWARD_POPUPS = {
+    SPIN_WHEEL, SPIN_POINTER,  SPIN_HUB,         SPIN_VIDEO,       DAILY_CHECK,      "coin_3",         "coin_2",
+    "coin_1",   SPIN_TOP_COIN, "special_ball_1", "special_ball_2", "special_ball_3", "special_ball_4", "coin"};
+}  // namespace plk::SpriteNames

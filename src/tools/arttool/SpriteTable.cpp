@@ -1878,6 +1878,70 @@ const std::vector<SpriteSpec>& SpriteTable() {
                 cairo_stroke(cr);
                 OutlinedText(cr, "?", cx, cy + h * 0.02, h * 0.5, kWhite, kInk, h * 0.05);
             }),
+
+            // --- Lucky spin and daily reward calendar -------------------------------------------
+            // The wheel: eight wedges, slot i centred i x 45 degrees clockwise of the top, coin
+            // slots (even) in warm tones and booster slots (odd) in cool ones, light enough for
+            // dark counts; a gold rim with bulbs. The hub is a picture of its own that stays put.
+            S("UI", "spin_wheel", 512, 512, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2, rim = std::min(w, h) * 0.49, r = rim * 0.9;
+                const Rgb wedges[] = {Rgb::Bytes(255, 226, 120), Rgb::Bytes(160, 214, 255), Rgb::Bytes(255, 190, 150),
+                                      Rgb::Bytes(196, 240, 170), Rgb::Bytes(255, 226, 120), Rgb::Bytes(230, 190, 255),
+                                      Rgb::Bytes(255, 190, 150), Rgb::Bytes(170, 236, 236)};
+                cairo_arc(cr, cx, cy, rim, 0, 2 * kPi);
+                FillStroke(cr, Rgb::Bytes(255, 186, 30), kInk, rim * 0.03);
+                for (int i = 0; i < 8; ++i) {
+                    const double mid = -kPi / 2 + kPi / 4 * i;
+                    cairo_move_to(cr, cx, cy);
+                    cairo_arc(cr, cx, cy, r, mid - kPi / 8, mid + kPi / 8);
+                    cairo_close_path(cr);
+                    SetColor(cr, wedges[i]);
+                    cairo_fill_preserve(cr);
+                    cairo_set_line_width(cr, r * 0.025);
+                    SetColor(cr, kWhite);
+                    cairo_stroke(cr);
+                }
+                cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+                cairo_set_line_width(cr, r * 0.03);
+                SetColor(cr, Rgb::Bytes(170, 90, 20));
+                cairo_stroke(cr);
+                for (int i = 0; i < 16; ++i) {
+                    const double a = kPi / 8 * i + kPi / 16;
+                    cairo_arc(cr, cx + std::cos(a) * (rim + r) / 2, cy + std::sin(a) * (rim + r) / 2, rim * 0.032, 0,
+                              2 * kPi);
+                    FillStroke(cr, i % 2 ? kWhite : Rgb::Bytes(255, 250, 200), Rgb::Bytes(170, 90, 20), rim * 0.01);
+                }
+            }),
+            // The pointer over the top of the wheel, its tip down.
+            S("UI", "spin_pointer", 96, 128, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, r = w * 0.36;
+                cairo_arc(cr, cx, r + 6, r, kPi, 2 * kPi);
+                cairo_line_to(cr, cx, h - 6);
+                cairo_close_path(cr);
+                FillStroke(cr, Rgb::Bytes(235, 50, 70), kInk, 5);
+                cairo_arc(cr, cx, r + 6, r * 0.38, 0, 2 * kPi);
+                FillStroke(cr, kGold, kInk, 3);
+            }),
+            // The wheel's hub: a gold boss with a star.
+            S("UI", "spin_hub", 128, 128, [](cairo_t* cr, double w, double h) {
+                const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.42;
+                cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+                FillStroke(cr, kGold, kInk, r * 0.1);
+                Highlight(cr, cx, cy, r, 0.6);
+                StarPath(cr, cx, cy, r * 0.62, r * 0.28, 5);
+                FillStroke(cr, Rgb::Bytes(255, 120, 40), kInk, r * 0.06);
+            }),
+            // The badge of a button that plays a rewarded video.
+            S("UI", "icon_video", 64, 64, [](cairo_t* cr, double w, double h) {
+                RoundRectPath(cr, 4, 10, w - 8, h - 20, 8);
+                FillStroke(cr, Rgb::Bytes(235, 50, 70), kWhite, 3);
+                cairo_move_to(cr, w * 0.4, h * 0.33);
+                cairo_line_to(cr, w * 0.68, h * 0.5);
+                cairo_line_to(cr, w * 0.4, h * 0.67);
+                cairo_close_path(cr);
+                SetColor(cr, kWhite);
+                cairo_fill(cr);
+            }),
         };
         return t;
     }();
