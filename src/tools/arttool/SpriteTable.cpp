@@ -771,13 +771,10 @@ Painter CoinPile(int count) {
     };
 }
 
+// The everyday coin pair: the wheel's small coin prize and the coin every fly-in launches, so it
+// carries no caption of its own.
 Painter CoinDay() {
-    return [](cairo_t* cr, double w, double h) {
-        CoinPile(2)(cr, w, h);
-        RoundRectPath(cr, w * 0.12, h * 0.06, w * 0.76, h * 0.26, h * 0.08);
-        FillStroke(cr, Rgb::Bytes(255, 90, 90), kInk, 3);
-        OutlinedText(cr, "DAY 1", w / 2, h * 0.19, h * 0.16, kWhite, kInk, 0);
-    };
+    return [](cairo_t* cr, double w, double h) { CoinPile(2)(cr, w, h); };
 }
 
 Painter StarIcon(bool full) {
