@@ -508,6 +508,8 @@ rt::Ref<rt::GameObject> BuildMoreBubblesPopup(const rt::Ref<rt::GameObject>& roo
 }
 
 void RegisterShop() {
+    // The completion announcer lives for the whole run, beside the other service objects.
+    GameParts::AddObject("ShopManager", [] { rt::GameObject::Create("ShopManager")->AddComponent<ShopManager>(); });
     using Build = rt::Ref<rt::GameObject> (*)(const rt::Ref<rt::GameObject>&);
     // In the order the level flow's stand-ins held them.
     const std::pair<const char*, Build> popups[] = {

@@ -131,7 +131,7 @@ TEST_F(FirstSceneTest, TheRootsHoldTheRegisteredPartsInRegistrationOrder) {
                                                "Director"}));
     EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::BeforeRoots),
               (std::vector<std::string>{"TillmoorContext", "Main Camera", "LogEventManager", "RemoteConfigManager",
-                                        "AdManager", "GlimUIManager"}));
+                                        "AdManager", "GlimUIManager", "ShopManager"}));
     // The map overlay is placed after the roots, so that it can build under "UIOverlay".
     EXPECT_EQ(GameParts::ObjectNames(GameParts::Place::AfterRoots), (std::vector<std::string>{"Director", "SettingOverlay"}));
     EXPECT_EQ(GameParts::ScreenNames(), (std::vector<std::string>{"LevelScene", "PlayScene", "ChallengeScene", "ChallengePlayScene"}));
