@@ -192,14 +192,16 @@ int32_t GetRewardItemType() {
 
 // A new week: every slot LOCK, the reward not taken, no failed run. When a class of the pattern
 // has too few cleared levels left the week stays undrawn (false) and nothing is stored.
-bool DrawWeek() {
+// `rewardTaken` carries a taken reward into a week redrawn in the same week, so that a damaged
+// record can never pay the week's reward a second time.
+bool DrawWeek(bool rewardTaken = false) {
     InitLevelsForDifficulty();
     const int32_t pattern = GetRandomDifficultyIndex();
     const int32_t code = GetRewardItemType();
     const std::vector<int32_t>& classes = GetDifficulty(pattern);
     std::string text = std::to_string(YearOf(ChallengeHelper::saturday)) + "/" +
-                       std::to_string(ChallengeHelper::weeks) + "/0/" + std::to_string(pattern) + "/" +
-                       std::to_string(code) + "/";
+                       std::to_string(ChallengeHelper::weeks) + (rewardTaken ? "/1/" : "/0/") +
+                       std::to_string(pattern) + "/" + std::to_string(code) + "/";
     ChallengeHelper::SlotMap slots;
     for (size_t i = 0; i < kSlotCount; ++i) {
         const std::vector<LevelPtr>& pool = ChallengeHelper::levelsForDifficulty[classes[i]];
@@ -242,6 +244,7 @@ bool SetWeekdaysLevels() {
         }
         rt::Log::Warning("ChallengeHelper : the stored week \"" + Record() + "\" names levels the data set does not " +
                          "have; drawing a new week");
+        return DrawWeek(fields.size() > 2 && fields[2] == "1");
     }
     return DrawWeek();
 }

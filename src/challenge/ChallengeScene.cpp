@@ -4,6 +4,7 @@
 // the back button, the coin count with the store's plus and the settings button; the title
 // ribbon with the countdown under it; the five balls on a winding path from slot 0 at the bottom
 // to slot 4 at the top; and the bottom bar, placed on the banner's edge, with what the run pays.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -140,6 +141,18 @@ void ChallengeSceneHandler::OnEnterScene(const rt::Value& param) {
     });
 
     if (param.isBool() && param.asBool() && levels[0]) ReadyPopup(levels[0]);
+
+    // A run cleared to its end whose reward was never claimed (the game ended on the completion
+    // popup) has no ball left to play: offer the claim again, or the week's reward is lost.
+    const bool allClear = weekdaysLevels.size() == kSlots &&
+                          std::all_of(weekdaysLevels.begin(), weekdaysLevels.end(), [](const auto& slot) {
+                              return slot.second == CHALLENGELEVEL_STATE::CLEAR;
+                          });
+    if (allClear && !ChallengeHelper::IsGetWeekdaysQuestReward())
+        Scene::QueuePopup("ChallengeAlertPopup", rt::Value(static_cast<int32_t>(CHALLENGE_ALERT_TYPE::COMPLETE)),
+                          [](const rt::Value&) {
+                              Scene::ChangeTo("LevelScene", rt::Value(rt::Array{rt::Value(false), rt::Value(false)}));
+                          });
 }
 
 void ChallengeSceneHandler::OnLeaveScene() {

@@ -402,11 +402,13 @@ rt::Task LuckySpinPopupHandler::CoClosePopup(bool close) {
     if (topItemText) topItemText->SetText(Grouped(Vornhale::Wallet::GetItemCount(id)));
     Vornhale::Wallet::Gain(id, n, "clear");
     Vornhale::Wallet::Save();
+    // The next spin's time is stored with the prize, not after the fly-in: a quit or a close
+    // in between would otherwise leave this spin free to be paid again.
+    SetSpinTime(kSpinHours);
     StartCoroutine(CoFlyIn(mForceReward), "CoFlyIn");
 
     co_await rt::WaitSeconds{2.5f};
     isRewardAniStarted = false;
-    SetSpinTime(kSpinHours);
     SetNextTimeImage();
     co_await rt::WaitSeconds{0.5f};
     if (close) ClosePopup();

@@ -110,6 +110,16 @@ bool CompleteFromCatalogue(const std::string& id) {
     }
     Vornhale::Wallet::Gain(*item, kWhere);
     SaveGrant();
+    // A bundle holds no marker in the wallet: its popup-state key is what keeps the map from
+    // offering it again, so it is stored here, whether or not the bundle's popup is still open
+    // when the purchase completes.
+    static const std::pair<const char*, const char*> kBundleStateKeys[] = {
+        {"rookiepack", "ROOKIE_PACK_POPUP"}, {"expertpack", "EXPERT_PACK_POPUP"}, {"masterpack", "MASTER_PACK_POPUP"}};
+    for (const auto& [bundle, key] : kBundleStateKeys)
+        if (id == bundle) {
+            rt::Store::SetInt(key, 2);
+            rt::Store::Save();
+        }
     FinishPurchase(id == Liveops::Shop::HOLIDAY_PACK);
     return true;
 }

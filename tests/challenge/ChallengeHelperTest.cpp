@@ -299,6 +299,16 @@ TEST_F(ChallengeHelperTest, EveryMalformedStoredWeekIsReplacedByANewDraw) {
     }
 }
 
+// A damaged record of this week whose reward was already taken is redrawn with the reward still
+// taken: the week cannot pay twice.
+TEST_F(ChallengeHelperTest, ARedrawnWeekKeepsARewardAlreadyTaken) {
+    StoreWeek("2024/4/1/1/7/10,3,0/1,12,0/0,7,0/2,4,0/1,19,0");  // no package 10, reward taken
+    ChallengeHelper::Init();
+    EXPECT_EQ(StoredWeek(), "2024/4/1/0/8/0,0,0/0,5,0/0,1,0/0,6,0/0,2,0");
+    EXPECT_TRUE(ChallengeHelper::IsGetWeekdaysQuestReward());
+    EXPECT_FALSE(ChallengeHelper::GetIsShowWeekdaysQuest());
+}
+
 TEST_F(ChallengeHelperTest, AFailedRunLocksEverySlotAndCountsKeepingTheWeek) {
     StoreWeek("2024/4/0/2/12/0,3,2/1,12,2/0,7,1/2,4,0/1,19,0");
     ChallengeHelper::Init();

@@ -146,6 +146,22 @@ TEST_F(ChallengeSceneTest, EnteringWithTrueOffersTheFirstSlotAtOnce) {
     EXPECT_EQ(popup->params[0]["level"].asShared<Data::Level>(), LevelAt(0));
 }
 
+// The game ended on the completion popup: the next visit offers the claim again.
+TEST_F(ChallengeSceneTest, ACompletedRunWhoseRewardWasNotClaimedOffersTheClaimAgain) {
+    auto alert = AddRecordingPopup("ChallengeAlertPopup");
+    InitScenes();
+    for (int i = 0; i < 5; ++i) ChallengeHelper::SaveWeekdaysQuestLevelInfo(i, State::CLEAR);
+    Enter();
+    ASSERT_EQ(alert->params.size(), 1u);
+    EXPECT_EQ(alert->params[0], rt::Value(static_cast<int32_t>(CHALLENGE_ALERT_TYPE::COMPLETE)));
+    // Once claimed, a visit offers nothing.
+    ChallengeHelper::SaveWeekdaysQuestGetReward();
+    Scene::ChangeTo("LevelScene");
+    Frames(60);
+    Enter();
+    EXPECT_EQ(alert->params.size(), 1u);
+}
+
 TEST_F(ChallengeSceneTest, TheCoinCountFollowsTheWallet) {
     Enter();
     EXPECT_EQ(handler->coincount->text(), "1,234");

@@ -183,6 +183,7 @@ TEST_F(LuckySpinTest, ASpinTurnsTheWheelOntoTheDrawnSlotAndPaysItOnce) {
 
     Tap(H().claimBtn);
     EXPECT_EQ(Count("lightning"), 1);
+    EXPECT_EQ(StoredSpin(), "2024/05/08 22:00:00") << "stored with the prize: a quit now must not leave the spin free";
     EXPECT_EQ(Text(H().topItemText), "0") << "the balance before the prize";
     // Neither another claim nor the close button pays again, and the close does not close.
     H().OnClickClaim();

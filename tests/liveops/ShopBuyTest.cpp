@@ -1,5 +1,6 @@
 #include <functional>
 #include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ TEST_F(ShopBuyTest, EveryMoneyProductIsConfirmedGrantedSavedAndAnnouncedBeforeIt
         EXPECT_EQ(AdsOff(), c.adsOff);
         EXPECT_FALSE(User().isFirstBuyIAP);
         EXPECT_EQ(User().isBuyHolidayPack, c.holidayFlag);
+        // A bundle's popup-state key is stored by the purchase itself, popup open or not.
+        static const std::map<std::string, std::string> kStateKeys{
+            {"rookiepack", "ROOKIE_PACK_POPUP"}, {"expertpack", "EXPERT_PACK_POPUP"}, {"masterpack", "MASTER_PACK_POPUP"}};
+        if (const auto key = kStateKeys.find(c.id); key != kStateKeys.end()) {
+            EXPECT_EQ(rt::Store::GetInt(key->second, 0), 2);
+        }
         ++checked;
     }
     // Every product the shipped catalogue sells for money is in the table.
