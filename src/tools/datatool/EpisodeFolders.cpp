@@ -137,8 +137,8 @@ bool WritePatternPackages(const std::string& editorRoot, std::string& error) {
     std::error_code ec;
     fs::create_directories(text.TextRoot(), ec);
     for (auto& package : PatternPackages()) {
-        if (!LevelTextTree::WriteText(text.PatternPackage(package.name), Data::TextForm::WriteLevels(package.levels, true),
-                                      &error)) {
+        if (!LevelTextTree::WriteText(text.PatternPackage(package.name),
+                                      Data::TextForm::WriteLevels(package.levels, true), &error)) {
             return false;
         }
     }

@@ -14,6 +14,7 @@ struct Drawing {
 
 // Rows as they sit on the board: even rows have 11 cells, odd rows 10, shifted half a cell to
 // the right. Patterns that start on an odd row make the generator lay a filler row above them.
+// clang-format off
 const std::vector<std::pair<std::string, std::vector<Drawing>>>& Drawings() {
     static const std::vector<std::pair<std::string, std::vector<Drawing>>> drawings = {
         {"hexa",
@@ -92,6 +93,7 @@ const std::vector<std::pair<std::string, std::vector<Drawing>>>& Drawings() {
     };
     return drawings;
 }
+// clang-format on
 
 }  // namespace
 

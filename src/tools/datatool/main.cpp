@@ -156,6 +156,9 @@ int Generate(const std::string& content) {
         if (!Merge(*tree, editor, plan.name)) return 1;
         DataContainer::Save(tree);
         if (g_problems > 0) return Fail("cannot write " + plan.name);
+        // Not committed, but written like the rest, so that a tree that had them still
+        // reads as the generator's output.
+        if (!DataTool::WriteEpisodePackages(*tree, editor, plan.name, error)) return Fail(error);
         std::printf("plk_datatool: wrote %s\n", folder.string().c_str());
     }
     return 0;

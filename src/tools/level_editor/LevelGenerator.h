@@ -48,8 +48,9 @@ public:
     // One level drawn from the cached generator packages: `choice` names a package ("hexa",
     // any case) or "all". The cache is read once, on first use. Null when there is none to
     // draw, with the alert when the packages hold no level.
-    std::shared_ptr<Data::Level> RandomGeneratorLevel(const LevelTextTree& tree, const std::string& choice,
-                                                      const LevelValidation::Alert& alert = LevelValidation::SystemAlert());
+    std::shared_ptr<Data::Level> RandomGeneratorLevel(
+        const LevelTextTree& tree, const std::string& choice,
+        const LevelValidation::Alert& alert = LevelValidation::SystemAlert());
     // Reads the ten generator packages into the cache when it is empty; false (logged) at the
     // first that does not read, keeping those read before.
     bool FillCache(const LevelTextTree& tree);

@@ -12,7 +12,8 @@
 namespace fs = std::filesystem;
 
 const std::string LevelOverview::HEADER =
-    "Episode Num,Level Num,move,color,bubble,bubble row,기본버블,강철,얼음,블랙홀,변신,유령,구름,나무,스위치블랙홀,마이너스"
+    "Episode Num,Level Num,move,color,bubble,bubble "
+    "row,기본버블,강철,얼음,블랙홀,변신,유령,구름,나무,스위치블랙홀,마이너스"
     "플러스,듀오,물감,기타버블";
 
 namespace {
@@ -73,7 +74,8 @@ std::optional<std::string> LevelOverview::MakeText(const std::string& textFolder
     int episodes = 0;
     for (const auto& entry : fs::directory_iterator(textFolder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() >= 19 && name.rfind("Episode", 0) == 0 && name.substr(name.size() - 12) == "_package.txt") ++episodes;
+        if (name.size() >= 19 && name.rfind("Episode", 0) == 0 && name.substr(name.size() - 12) == "_package.txt")
+            ++episodes;
     }
     if (episodes == 0) {
         rt::Log::Error("LevelInfo: no episode package in " + textFolder + "; build the level data first");

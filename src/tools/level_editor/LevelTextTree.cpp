@@ -104,7 +104,7 @@ std::optional<int> LevelTextTree::LevelOfFileName(std::string_view name) {
 }
 
 std::optional<std::vector<std::shared_ptr<Data::Level>>> LevelTextTree::ReadEpisode(const std::string& folder,
-                                                                                  std::string* error) {
+                                                                                    std::string* error) {
     std::error_code ec;
     std::map<int, fs::path> files;
     size_t count = 0;
@@ -119,7 +119,8 @@ std::optional<std::vector<std::shared_ptr<Data::Level>>> LevelTextTree::ReadEpis
     }
     const int last = files.empty() ? 0 : files.rbegin()->first;
     if (static_cast<size_t>(last) != count || files.size() != count) {
-        if (error) *error = folder + " does not hold exactly the level files 1.txt to " + std::to_string(count) + ".txt";
+        if (error)
+            *error = folder + " does not hold exactly the level files 1.txt to " + std::to_string(count) + ".txt";
         return std::nullopt;
     }
     std::vector<std::shared_ptr<Data::Level>> levels;
@@ -138,7 +139,7 @@ std::optional<std::vector<std::shared_ptr<Data::Level>>> LevelTextTree::ReadEpis
 }
 
 std::optional<std::vector<std::shared_ptr<Data::Level>>> LevelTextTree::ReadPackage(const std::string& file,
-                                                                                  std::string* error) {
+                                                                                    std::string* error) {
     auto text = ReadWhole(file, error);
     if (!text) return std::nullopt;
     std::string why;

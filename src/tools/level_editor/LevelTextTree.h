@@ -31,12 +31,12 @@ public:
     const std::string& projectRoot() const { return root_; }
     const std::string& setName() const { return set_; }
 
-    std::string TextRoot() const;    // <root>Assets/Data/text/
-    std::string TextFolder() const;  // TextRoot() + set part ("pavokA/" or "")
-    std::string EpisodesFolder() const;  // TextFolder() + "000_NORMAL"
-    std::string EpisodeFolder(int episode) const;  // EpisodesFolder() + "/007_episode7"
-    std::string LevelFile(int episode, int level) const;  // EpisodeFolder(e) + "/3.txt"
-    std::string EpisodePackage(int episode) const;  // TextFolder() + "Episode7_package.txt"
+    std::string TextRoot() const;                                  // <root>Assets/Data/text/
+    std::string TextFolder() const;                                // TextRoot() + set part ("pavokA/" or "")
+    std::string EpisodesFolder() const;                            // TextFolder() + "000_NORMAL"
+    std::string EpisodeFolder(int episode) const;                  // EpisodesFolder() + "/007_episode7"
+    std::string LevelFile(int episode, int level) const;           // EpisodeFolder(e) + "/3.txt"
+    std::string EpisodePackage(int episode) const;                 // TextFolder() + "Episode7_package.txt"
     std::string PatternPackage(const std::string& pattern) const;  // TextRoot() + "pattern_hexa_package.txt"
     std::string GeneratorPackage(const std::string& name) const;   // TextRoot() + "generator_hexa_package.txt"
 
@@ -48,10 +48,10 @@ public:
     // The levels 1.txt to N.txt of an episode folder, in order. None, with the reason in
     // `error`, when the folder cannot be listed, is not exactly 1..N or a file does not read.
     static std::optional<std::vector<std::shared_ptr<Data::Level>>> ReadEpisode(const std::string& folder,
-                                                                               std::string* error = nullptr);
+                                                                                std::string* error = nullptr);
     // A package file: a JSON array of levels. None, with the reason, when it does not read.
     static std::optional<std::vector<std::shared_ptr<Data::Level>>> ReadPackage(const std::string& file,
-                                                                               std::string* error = nullptr);
+                                                                                std::string* error = nullptr);
     // Writes a text file through a temporary file and a rename, so an interrupted write never
     // leaves half a file. Creates no folders. False, with the reason, when not written.
     static bool WriteText(const std::string& file, std::string_view text, std::string* error = nullptr);

@@ -88,7 +88,8 @@ bool LevelValidation::IsValidLevel(const Data::Level& level, const Alert& alert)
 
     if (int n = Count(level, BubbleType::Baby)) fail("모든 버블 터트리기", fmt::format("{0}개의 아기가 존재한다.", n));
     if (int n = Count(level, BubbleType::Wolf)) fail("모든 버블 터트리기", fmt::format("{0}개의 늑대가 존재한다.", n));
-    if (int n = Count(level, BubbleType::Carrot)) fail("모든 버블 터트리기", fmt::format("{0}개의 당근이 존재한다.", n));
+    if (int n = Count(level, BubbleType::Carrot))
+        fail("모든 버블 터트리기", fmt::format("{0}개의 당근이 존재한다.", n));
 
     const std::vector<int32_t> board = BoardColors(level);
     if (board.size() > setting.size()) {
@@ -110,7 +111,8 @@ std::string LevelValidation::StarCheckLine(const std::vector<std::shared_ptr<Dat
         if (!level || !level->boardCondition || !level->boardCondition->starScore) continue;
         const auto& stars = *level->boardCondition->starScore;
         if (stars.empty()) continue;
-        const bool good = stars.size() == 3 && std::all_of(stars.begin(), stars.end(), [](int32_t s) { return s >= 1; });
+        const bool good =
+            stars.size() == 3 && std::all_of(stars.begin(), stars.end(), [](int32_t s) { return s >= 1; });
         if (!good) line += std::to_string(i + 1) + ", ";
     }
     return line;

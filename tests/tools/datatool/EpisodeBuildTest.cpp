@@ -44,7 +44,9 @@ protected:
         const std::string cmd = tool.string() + " " + args + " > " + (dir_ / "tool.log").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
-    int Build() const { return Tool("build --content " + Content().string() + " --set pavokA --out " + (dir_ / "out").string()); }
+    int Build() const {
+        return Tool("build --content " + Content().string() + " --set pavokA --out " + (dir_ / "out").string());
+    }
     std::string ToolLog() const {
         std::ifstream in(dir_ / "tool.log");
         return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -159,7 +161,11 @@ TEST_F(EpisodeBuild, BadEpisodeFoldersStopTheBuild) {
              SaveAsEditor(1, 3, {{0, 0, 0, 0}}, 10);
          },
          "does not hold exactly the level files"},
-        {"an episode past the set's packages", [this] { SaveAsEditor(9, 1, {{0, 0, 0, 0}}, 10); }, "has no package"},
+        {"an episode past the set's packages",
+         [this] {
+             SaveAsEditor(9, 1, {{0, 0, 0, 0}}, 10);
+         },
+         "has no package"},
         {"a level file that is no level",
          [this] {
              fs::create_directories(Tree().EpisodeFolder(2));

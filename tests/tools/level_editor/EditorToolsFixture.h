@@ -23,7 +23,8 @@ struct B {
     int x, y, c, t;
 };
 
-inline std::shared_ptr<Data::Level> MakeLevel(const std::vector<B>& bubbles, std::vector<int32_t> colors = {0, 1, 2, 3}) {
+inline std::shared_ptr<Data::Level> MakeLevel(const std::vector<B>& bubbles,
+                                              std::vector<int32_t> colors = {0, 1, 2, 3}) {
     auto level = std::make_shared<Data::Level>();
     std::vector<std::shared_ptr<Data::Bubble>> list;
     for (const B& b : bubbles) list.push_back(std::make_shared<Data::Bubble>(Data::Bubble{b.x, b.y, b.c, b.t}));

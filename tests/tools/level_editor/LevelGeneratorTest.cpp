@@ -205,9 +205,9 @@ TEST_F(GeneratorPackages, ViewerDrawsFromTheChosenPackageOrAll) {
     EXPECT_GT(drawn.size(), 280u);  // of all 300, not of one package
     EXPECT_EQ(drawn.count(nullptr), 0u);
 
-    const auto& quadTri = std::find_if(viewer.generatorLevel.begin(), viewer.generatorLevel.end(),
-                                       [](const auto& e) { return e.first == "quad_tri"; })
-                              ->second;
+    const auto& quadTri = std::find_if(viewer.generatorLevel.begin(), viewer.generatorLevel.end(), [](const auto& e) {
+                              return e.first == "quad_tri";
+                          })->second;
     for (int n = 0; n < 50; ++n) {
         auto level = viewer.RandomGeneratorLevel(Tree(), "QUAD_TRI", alert.Get());
         EXPECT_NE(std::find(quadTri.begin(), quadTri.end(), level), quadTri.end());
@@ -229,7 +229,8 @@ TEST_F(GeneratorPackages, ViewerWithoutPackagesFailsAndWithEmptyOnesAlerts) {
     for (const auto& name : LevelGenerator::PackageNames()) WriteAll(Tree().GeneratorPackage(name), "[]");
     EXPECT_EQ(viewer.RandomGeneratorLevel(Tree(), "hexa", alert.Get()), nullptr);
     ASSERT_EQ(alert.shown.size(), 1u);
-    EXPECT_EQ(alert.shown[0], (std::pair<std::string, std::string>{"Generator 레벨이 없습니다.", "Generator 버튼부터 누르세요."}));
+    EXPECT_EQ(alert.shown[0],
+              (std::pair<std::string, std::string>{"Generator 레벨이 없습니다.", "Generator 버튼부터 누르세요."}));
     EXPECT_EQ(viewer.RandomGeneratorLevel(Tree(), "nosuch", alert.Get()), nullptr);
     EXPECT_EQ(alert.shown.size(), 2u);
 }

@@ -26,9 +26,9 @@ protected:
 TEST_F(LevelOverviewTest, WritesOneRowPerLevelOverAllEpisodes) {
     auto a = MakeLevel({{0, 0, 0, N}, {1, 0, 1, N}, {0, 1, 23, N}}, {0, 1, 2});
     a->boardCondition->moveCount = 20;
-    auto b = MakeLevel({{0, 0, 0, Ice}, {1, 0, 0, Ghost}, {2, 0, 0, GhostOff}, {0, 1, 0, Minus}, {1, 1, 0, Fire},
-                        {0, 2, 0, Rainbow}},
-                       {0});
+    auto b = MakeLevel(
+        {{0, 0, 0, Ice}, {1, 0, 0, Ghost}, {2, 0, 0, GhostOff}, {0, 1, 0, Minus}, {1, 1, 0, Fire}, {0, 2, 0, Rainbow}},
+        {0});
     b->boardCondition->moveCount = 30;
     auto c = MakeLevel({{3, 0, 99, N}}, {});
     WritePackage("pavokA", 1, {a, b});
@@ -39,11 +39,10 @@ TEST_F(LevelOverviewTest, WritesOneRowPerLevelOverAllEpisodes) {
     const std::string out = LevelOverview::Export(DataFolder(), "pavokA");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(fs::weakly_canonical(out), fs::weakly_canonical(Csv("pavokA")));
-    EXPECT_EQ(ReadAll(Csv("pavokA")),
-              LevelOverview::HEADER + "\n" +
-                  "1,1,20,3,3,2,2,0,0,0,0,0,0,0,0,0,1,0\n"
-                  "1,2,30,1,6,3,0,0,1,0,0,2,0,0,0,1,0,0,1,1\n"
-                  "2,3,40,0,1,1,1,0,0,0,0,0,0,0,0,0,0,0\n");
+    EXPECT_EQ(ReadAll(Csv("pavokA")), LevelOverview::HEADER + "\n" +
+                                          "1,1,20,3,3,2,2,0,0,0,0,0,0,0,0,0,1,0\n"
+                                          "1,2,30,1,6,3,0,0,1,0,0,2,0,0,0,1,0,0,1,1\n"
+                                          "2,3,40,0,1,1,1,0,0,0,0,0,0,0,0,0,0,0\n");
     EXPECT_TRUE(log.Contains("추가하세요 : Fire"));
     EXPECT_TRUE(log.Contains("추가하세요 : Rainbow"));
     EXPECT_TRUE(log.Contains("outPath : " + out));

@@ -10,8 +10,8 @@ using namespace editor_test;
 
 namespace {
 
-constexpr int N = 0, Ice = 2, Fire = 7, Duo = 11, Ghost = 20, GhostOff = 21, Baby = 1000, Wolf = 1100,
-              WolfSide = 1101, Carrot = 1200;
+constexpr int N = 0, Ice = 2, Fire = 7, Duo = 11, Ghost = 20, GhostOff = 21, Baby = 1000, Wolf = 1100, WolfSide = 1101,
+              Carrot = 1200;
 constexpr int R = 99;  // random colour
 
 using Alerts = std::vector<std::pair<std::string, std::string>>;
@@ -28,7 +28,7 @@ const std::pair<std::string, std::string> kRepeat{"컬러 중복", "설정에 �
 
 std::pair<std::string, std::string> TooMany(int board, int setting) {
     return {"색상지정오류", "보드에 컬러종류가 " + std::to_string(board) + "개 존재하고, 설정에는 " +
-                                 std::to_string(setting) + "개로 되어있다."};
+                                std::to_string(setting) + "개로 되어있다."};
 }
 std::pair<std::string, std::string> Missing(const std::string& colour) {
     return {"존재하지 않음", "보드에 " + colour + " 컬러가 존재."};
@@ -45,12 +45,18 @@ const std::vector<Case> kCases = {
      {{0, 0, 0, N}, {1, 0, 1, N}, {2, 0, 2, N}, {3, 0, 4, N}},
      {0, 1, 2},
      {TooMany(4, 3), Missing("Pink")}},
-    {"a baby adds its colour and breaks the goal rule", {{0, 0, 0, N}, {1, 0, 2, Baby}}, {0}, {
-         {"모든 버블 터트리기", "1개의 아기가 존재한다."}, TooMany(2, 1), Missing("Blue")}},
-    {"wolves counted, their neighbours not", {{0, 0, 0, N}, {1, 0, 0, Wolf}, {2, 0, 0, Wolf}, {3, 0, 0, WolfSide}}, {0},
+    {"a baby adds its colour and breaks the goal rule",
+     {{0, 0, 0, N}, {1, 0, 2, Baby}},
+     {0},
+     {{"모든 버블 터트리기", "1개의 아기가 존재한다."}, TooMany(2, 1), Missing("Blue")}},
+    {"wolves counted, their neighbours not",
+     {{0, 0, 0, N}, {1, 0, 0, Wolf}, {2, 0, 0, Wolf}, {3, 0, 0, WolfSide}},
+     {0},
      {{"모든 버블 터트리기", "2개의 늑대가 존재한다."}}},
     {"carrots", {{0, 0, 0, N}, {1, 0, 0, Carrot}}, {0}, {{"모든 버블 터트리기", "1개의 당근이 존재한다."}}},
-    {"ghosts carry colours, other kinds do not", {{0, 0, 5, GhostOff}, {1, 0, 4, Fire}, {2, 0, 3, Duo}}, {0},
+    {"ghosts carry colours, other kinds do not",
+     {{0, 0, 5, GhostOff}, {1, 0, 4, Fire}, {2, 0, 3, Duo}},
+     {0},
      {Missing("Sky")}},
     {"a colour without a name is written as its number", {{0, 0, 7, N}}, {7, 0}, {}},
     {"a colour without a name, missing", {{0, 0, 8, N}}, {0}, {Missing("8")}},
