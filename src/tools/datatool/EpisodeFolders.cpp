@@ -61,11 +61,23 @@ bool MergeEpisodes(Data::Root& tree, const std::string& editorRoot, const std::s
             // position in the package, and its progress record by its key.
             level.num = static_cast<int32_t>(j);
             level.key = packageKey + ".levels." + std::to_string(j);
-            level.levelNumber = 0;
         }
         package.levels = std::move(levels);
         package.levelCount = static_cast<int32_t>(package.levels->size());
         if (merged) ++*merged;
+    }
+    // The game numbers levels over all packages when it starts; the text form carries the same
+    // running number, so an episode taken back unchanged leaves its package's text unchanged.
+    if (found.empty()) return true;
+    int32_t running = 0;
+    for (size_t p = 0; p < tree.packages->size(); ++p) {
+        const auto& package = (*tree.packages)[p];
+        if (!package || !package->levels) continue;
+        const bool taken = found.count(static_cast<int>(p) + 1) > 0;
+        for (const auto& level : *package->levels) {
+            if (taken && level) level->levelNumber = running;
+            ++running;
+        }
     }
     return true;
 }

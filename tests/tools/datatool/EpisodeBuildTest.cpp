@@ -143,6 +143,16 @@ TEST_F(EpisodeBuild, ExportedEpisodeBuildsTheSameSet) {
     ASSERT_TRUE(text && built);
     EXPECT_EQ(Data::FirstDifference(*text, *built, Data::CompareMode::AsBinary), "");
 
+    // Folded back unchanged, the package's text is what it was.
+    const fs::path packageText = Content() / "pavokA/A3_package.txt";
+    const std::string before = [&] {
+        std::ifstream in(packageText);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }();
+    ASSERT_EQ(Tool("update --content " + Content().string() + " --set pavokA"), 0) << ToolLog();
+    std::ifstream in(packageText);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == before);
+
     // A second export would overwrite the designer's files: refused.
     EXPECT_NE(Tool("export --content " + Content().string() + " --set pavokA --episode 3"), 0);
     EXPECT_NE(ToolLog().find("exists already"), std::string::npos);
