@@ -18,12 +18,19 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/render/DrawList.h"
+#include "runtime/render/OverlayUI.h"
 #include "runtime/render/Texture2D.h"
 #include "runtime/store/Resources.h"
 #include "runtime/time/Time.h"
 
 #if PLK_HAVE_SDL_MEDIA
 #include "runtime/backends/sdl_media/SdlMedia.h"
+#endif
+
+#if PLK_HAVE_IMGUI
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,8 +131,16 @@ struct SdlBackend::Impl {
     std::vector<SDL_Vertex> batch;
     std::vector<int> batchIndices;
 
+    bool overlay = false;  // the overlay toolkit is up and hosts rt::OverlayUI
+
     ~Impl();
+    void StartOverlay();
+    void StopOverlay();
+    // Runs the overlay's drawings (a new toolkit frame) when `fresh`, then draws the toolkit's
+    // last frame over the scene.
+    void RenderOverlay(bool fresh);
     void HandleEvent(const SDL_Event& e, std::vector<InputEvent>& out);
+    void HandleGameEvent(const SDL_Event& e, std::vector<InputEvent>& out);
     Vec2 ToVirtual(float x, float y) const;  // logical window coordinates -> virtual screen (y up)
     SDL_Texture* TextureFor(const std::shared_ptr<Texture2D>& t);
     TTF_Font* Font(const std::string& name, int size, bool bold, bool italic);
@@ -157,6 +172,7 @@ private:
 
 SdlBackend::Impl::~Impl() {
     if (source) source->Detach();
+    StopOverlay();
     for (auto& [k, t] : texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, e] : textures)
@@ -172,11 +188,101 @@ SdlBackend::Impl::~Impl() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlBackend::Impl::StartOverlay() {
+#if PLK_HAVE_IMGUI
+    if (overlay || !window || !renderer) return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The panels' layout is the tools' own; no settings file is left in the working folder.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    const std::string face = std::string(kFontFolder) + "DejaVuSans.ttf";
+    if (std::FILE* f = std::fopen(face.c_str(), "rb")) {
+        std::fclose(f);
+        io.Fonts->AddFontFromFileTTF(face.c_str(), 15.0f);
+    }
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0;
+    style.FrameRounding = 3;
+    style.WindowBorderSize = 0;
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    ImGui_ImplSDLRenderer_Init(renderer);
+    overlay = true;
+    OverlayUI::Host host;
+    host.fromScreen = [this](Vec2 p) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer, p.x, static_cast<float>(options.screen.height) - p.y, &wx, &wy);
+        return Vec2{static_cast<float>(wx), static_cast<float>(wy)};
+    };
+    host.scale = [this] {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        int ow = 0, oh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_GetWindowSize(window, &ww, &wh);
+        return ow > 0 ? sy * static_cast<float>(ww) / static_cast<float>(ow) : sy;
+    };
+    OverlayUI::SetHost(std::move(host));
+#endif
+}
+
+void SdlBackend::Impl::StopOverlay() {
+#if PLK_HAVE_IMGUI
+    if (!overlay) return;
+    OverlayUI::ClearHost();
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    overlay = false;
+#endif
+}
+
+void SdlBackend::Impl::RenderOverlay(bool fresh) {
+#if PLK_HAVE_IMGUI
+    if (!overlay) return;
+    if (fresh) {
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        OverlayUI::DrawAll();
+        ImGui::Render();
+    }
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) return;
+    // The toolkit draws in window pixels: the virtual screen's scaling is lifted meanwhile.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    ImGui_ImplSDLRenderer_RenderDrawData(data);
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
+#else
+    (void)fresh;
+#endif
+}
+
 Vec2 SdlBackend::Impl::ToVirtual(float x, float y) const {
     return {x, static_cast<float>(options.screen.height) - y};
 }
 
 void SdlBackend::Impl::HandleEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
+    const size_t before = out.size();
+    HandleGameEvent(e, out);
+#if PLK_HAVE_IMGUI
+    if (!overlay) return;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    const ImGuiIO& io = ImGui::GetIO();
+    const OverlayUI::Capture capture{io.WantCaptureMouse, io.WantCaptureKeyboard};
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                             [&](const InputEvent& ev) { return !OverlayUI::ReachesGame(ev, capture); }),
+              out.end());
+#else
+    (void)before;
+#endif
+}
+
+void SdlBackend::Impl::HandleGameEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
     auto pointer = [&](InputEvent::Type type, int id, Vec2 p) {
         InputEvent ev;
         ev.type = type;
@@ -610,6 +716,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     SDL_RenderSetLogicalSize(impl->renderer, vw, vh);
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     impl->source = std::make_shared<EventSource>(impl.get());
+    impl->StartOverlay();
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
 }
 
@@ -639,12 +746,14 @@ void SdlBackend::OnInstalled() {
 
 void SdlBackend::Draw(const DrawList& frame) {
     impl_->Render(frame);
+    impl_->RenderOverlay(true);
     SDL_RenderPresent(impl_->renderer);
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
     // The back buffer is undefined after a present: draw the last frame again and read it back.
     impl_->Render(Backend::LastFrame());
+    impl_->RenderOverlay(false);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
