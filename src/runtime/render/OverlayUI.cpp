@@ -38,6 +38,8 @@ void OverlayUI::Remove(int id) {
         }
 }
 
+size_t OverlayUI::Count() { return S().draws.size(); }
+
 bool OverlayUI::Hosted() { return S().hosted; }
 
 Vec2 OverlayUI::FromScreen(Vec2 p) {

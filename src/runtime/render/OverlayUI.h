@@ -11,6 +11,7 @@
 // Input: the host asks the toolkit what it wants each frame; while it wants the pointer or the
 // keys, the game does not see them (ReachesGame). Releases always reach the game, so a stroke
 // or a held key that began in the game ends in it.
+#include <cstddef>
 #include <functional>
 
 #include "runtime/input/InputSource.h"
@@ -25,6 +26,8 @@ public:
     // Adds a drawing, run once a window frame in the order added; returns its id (> 0).
     static int Add(Draw draw);
     static void Remove(int id);
+    // The drawings added and not removed.
+    static size_t Count();
     // True while a window hosts the overlay (its drawings run).
     static bool Hosted();
     // A point of the virtual screen (pixels, y up) in overlay coordinates (window pixels, y

@@ -201,6 +201,10 @@ void Draw(const rt::Ref<EditSceneHandler>& scene, PanelState& state) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Level conditions", nullptr, flags)) {
+        // The panel is laid out for text 16 screen pixels high: it keeps its proportions in a
+        // window of any size, as the board and the palette do.
+        if (const ImFont* font = ImGui::GetFont(); font && font->FontSize > 0)
+            ImGui::SetWindowFontScale(16.0f * rt::OverlayUI::Scale() / font->FontSize);
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.8f, 0.16f, 1));
         ImGui::TextUnformatted("LEVEL CONDITIONS");
         ImGui::PopStyleColor();
