@@ -50,7 +50,9 @@ namespace rt::sdl {
 namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
-[[maybe_unused]] constexpr const char* kHangulFace = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// Faces with Hangul, the first one found merged into the overlay's font.
+[[maybe_unused]] constexpr const char* kHangulFaces[] = {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                                                         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
 
 // Text textures unused for this many frames are let go.
 constexpr int kTextKeepFrames = 120;
@@ -245,10 +247,12 @@ void SdlBackend::Impl::StartOverlay() {
         // Large enough to stay sharp when a panel scales its text up with the window.
         io.Fonts->AddFontFromFileTTF(face.c_str(), 22.0f);
         // Alerts may be written in Korean, which the DejaVu faces lack.
-        if (exists(kHangulFace)) {
+        for (const char* hangul : kHangulFaces) {
+            if (!exists(hangul)) continue;
             ImFontConfig merge;
             merge.MergeMode = true;
-            io.Fonts->AddFontFromFileTTF(kHangulFace, 22.0f, &merge, io.Fonts->GetGlyphRangesKorean());
+            io.Fonts->AddFontFromFileTTF(hangul, 22.0f, &merge, io.Fonts->GetGlyphRangesKorean());
+            break;
         }
     }
     ImGui::StyleColorsDark();
