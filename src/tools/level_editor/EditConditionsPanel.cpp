@@ -115,7 +115,7 @@ void DrawConditionSection(EditLevelConditions& c) {
     for (size_t k = 0; k < kShades.size(); ++k) {
         const int32_t shade = static_cast<int32_t>(k);
         bool on = std::find(c.color.begin(), c.color.end(), shade) != c.color.end();
-        AtColumn(k, 3);
+        AtColumn(k, 2);
         ImGui::PushID(static_cast<int>(k));
         ColourChip(shade, ImGui::GetFrameHeight());
         ImGui::SameLine();
