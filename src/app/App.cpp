@@ -86,7 +86,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     std::string screen;
     float dpi = 0;
     auto* screenOption =
-        app.add_option("--screen", screen, "Screen size in pixels, WxH (default 720x1280)")
+        app.add_option("--screen", screen, "Screen size in pixels, WxH (default 720x1280; the editor 1600x1000)")
             ->check(CLI::Validator(
                 [](std::string& v) {
                     int w = 0, h = 0;
@@ -103,7 +103,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode) {
     }
     // The screen is the backend's fact, set before anything reads it.
     int width = rt::Screen::width(), height = rt::Screen::height();
-    if (screenOption->count() > 0) ParseScreenSize(screen, width, height);
+    if (screenOption->count() > 0) {
+        ParseScreenSize(screen, width, height);
+    } else if (out.editor) {
+        // The editor is a desktop tool: a landscape screen holds the condition panel, the
+        // board and the palette side by side.
+        width = 1600;
+        height = 1000;
+    }
     rt::Screen::Set(width, height, dpiOption->count() > 0 ? dpi : rt::Screen::dpi());
     return true;
 }

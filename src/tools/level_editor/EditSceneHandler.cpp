@@ -13,6 +13,8 @@
 #include "runtime/render/Camera.h"
 #include "runtime/render/TextMesh.h"
 #include "scene/Scene.h"
+#include "runtime/render/Screen.h"
+#include "tools/level_editor/EditConditionsPanel.h"
 #include "tools/level_editor/EditCtrl.h"
 #include "tools/level_editor/EditLevelConditions.h"
 #include "tools/level_editor/LevelFiles.h"
@@ -35,6 +37,7 @@ void EditSceneHandler::BindHandlers(rt::HandlerTable& h) {
     h.Add("OnClickLeft", &EditSceneHandler::OnClickLeft);
     h.Add("OnClickRight", &EditSceneHandler::OnClickRight);
     h.Add("OnClickDataSet", &EditSceneHandler::OnClickDataSet);
+    h.Add("OnClickPlay", &EditSceneHandler::OnClickPlay);
     BindPalette(h, std::make_index_sequence<PALETTE.size()>{});
 }
 
@@ -45,6 +48,13 @@ void EditSceneHandler::OnEnterScene(const rt::Value&) {
     if (editCtrl) editCtrl->Init();
     LoadLevel();
     ShowDataSet();
+    // In the window the condition panel docks at the left; the board moves over for it.
+    EditConditionsPanel::Hide(overlayPanel_);
+    overlayPanel_ = EditConditionsPanel::Show(rt::RefOf(this));
+    const float width = static_cast<float>(std::max(1, rt::Screen::width()));
+    dockShare_ = overlayPanel_ != 0 ? std::min(0.45f, EditConditionsPanel::WIDTH_PER_HEIGHT *
+                                                          static_cast<float>(rt::Screen::height()) / width)
+                                    : 0.0f;
     if (cam) PlaceButtonPanel(cam->aspect());
     dataSetNames.assign(1, std::string(DataSetLoader::MASTER_NAME));
     for (std::string_view name : DataSetLoader::dataSetNames) dataSetNames.emplace_back(name);
@@ -53,6 +63,8 @@ void EditSceneHandler::OnEnterScene(const rt::Value&) {
 
 void EditSceneHandler::OnLeaveScene() {
     Unsubscribe();
+    EditConditionsPanel::Hide(overlayPanel_);
+    overlayPanel_ = 0;
     if (editCtrl) editCtrl->Delete();
 }
 
@@ -83,6 +95,21 @@ void EditSceneHandler::Subscribe() {
         {6, c.OnCopyLevel.Add([self](int32_t to, int32_t from) {
              if (self) self->OnCopyLevel(to, from);
          })},
+        {7, c.OnStarCheck.Add([self] {
+             if (self) self->OnStarCheck();
+         })},
+        {8, c.OnMakeLevelInfo.Add([self] {
+             if (self) self->OnMakeLevelInfo();
+         })},
+        {9, c.OnGenerator.Add([self] {
+             if (self) self->OnGenerator();
+         })},
+        {10, c.OnRandomGenerator.Add([self] {
+             if (self) self->OnRandomGenerator();
+         })},
+        {11, c.OnGetRandomGeneratorLevel.Add([self] {
+             if (self) self->OnGetRandomGeneratorLevel();
+         })},
     };
 }
 
@@ -98,11 +125,21 @@ void EditSceneHandler::Unsubscribe() {
                 case 4: c.OnAdd.Remove(id); break;
                 case 5: c.OnSaveLevel.Remove(id); break;
                 case 6: c.OnCopyLevel.Remove(id); break;
+                case 7: c.OnStarCheck.Remove(id); break;
+                case 8: c.OnMakeLevelInfo.Remove(id); break;
+                case 9: c.OnGenerator.Remove(id); break;
+                case 10: c.OnRandomGenerator.Remove(id); break;
+                case 11: c.OnGetRandomGeneratorLevel.Remove(id); break;
                 default: break;
             }
         }
     }
     subscriptions_.clear();
+}
+
+void EditSceneHandler::SetDockedPanelShare(float share) {
+    dockShare_ = std::clamp(share, 0.0f, 0.45f);
+    if (cam) PlaceButtonPanel(cam->aspect());
 }
 
 void EditSceneHandler::PlaceButtonPanel(float aspect) {
@@ -371,6 +408,25 @@ void EditSceneHandler::DeleteLevel() {
         }
     }
     LoadLevel();
+}
+
+// --- test play -----------------------------------------------------------------------------------
+
+void EditSceneHandler::OnClickPlay() {
+    if (!conditions || conditions->levelNumber < 1) return;
+    if (!Save("update")) return;
+    LoadLevel();
+    if (!level) return;
+    std::shared_ptr<Data::Root> root = DataContainer::Data();
+    if (!root) {
+        rt::Log::Error("EditSceneHandler.OnClickPlay : no level data to play the level in");
+        return;
+    }
+    root->currentLevel = level;
+    rt::Dict param;
+    param.Set("isEdit", true);
+    param.Set("addMoveCount", 0);
+    Scene::ChangeTo(PLAY_SCENE_NAME, rt::Value(std::move(param)));
 }
 
 // --- buttons -------------------------------------------------------------------------------------

@@ -116,6 +116,25 @@ public:
     void OnChangeLevel(int32_t a, int32_t b);
     void OnCopyLevel(int32_t to, int32_t from);
     void OnDeleteLevel();
+    // The tools' commands: validation and the star-1 score, the overview, the pattern
+    // generator and its two viewers (EditSceneTools.cpp).
+    void OnStarCheck();
+    void OnMakeLevelInfo();
+    void OnGenerator();
+    void OnRandomGenerator();
+    void OnGetRandomGeneratorLevel();
+
+    // --- test play -----------------------------------------------------------------------------------
+    // Saves the level (as Save "update" does), loads it back, makes it the current level and
+    // plays it in "PlayScene" in edit mode, which leads back here. A failed save plays nothing.
+    void OnClickPlay();
+    static constexpr const char* PLAY_SCENE_NAME = "PlayScene";
+
+    // --- the docked panel ------------------------------------------------------------------------------
+    // The share of the screen's width, from the left edge, that the condition panel covers in
+    // the window (0 headless: no panel is drawn and the board keeps its room).
+    void SetDockedPanelShare(float share);
+    float dockedPanelShare() const { return dockShare_; }
 
     // --- buttons -------------------------------------------------------------------------------------
     void OnClickClear();
@@ -185,4 +204,6 @@ private:
     rt::Ref<rt::SpriteRenderer> previewMark_;
     rt::Vec3 previewScale_{1, 1, 1};
     size_t selected_ = 1;
+    float dockShare_ = 0;
+    int overlayPanel_ = 0;  // the condition panel's drawing in the window's overlay, 0: none
 };

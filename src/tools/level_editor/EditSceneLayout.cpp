@@ -173,7 +173,8 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
     };
     for (const Action& a :
          {Action{"OnClickLeft", "< Prev", "btn_blue"}, Action{"OnClickRight", "Next >", "btn_blue"},
-          Action{"OnClickClear", "Clear", "btn_orange"}, Action{"OnClickDataSet", "Data set", "btn_purple"}}) {
+          Action{"OnClickClear", "Clear", "btn_orange"}, Action{"OnClickDataSet", "Data set", "btn_purple"},
+          Action{"OnClickPlay", "Play", "btn_green"}}) {
         // Built at the game's button size and scaled down, so the slices keep their shape.
         rt::Ref<rt::GameObject> b = Button(
             h->btn, a.name, {},
@@ -199,6 +200,16 @@ rt::Ref<rt::GameObject> EditSceneHandler::Build(const rt::Ref<rt::GameObject>& r
 void EditSceneHandler::ArrangePanel() {
     if (!btn || !cam) return;
     const float halfWidth = cam->orthographicSize() * cam->aspect();
+    // With the condition panel docked at the left the board keeps its whole width beside it
+    // (eleven cells and the odd rows' half cell come to about 7.1 units of the 10-unit height;
+    // a little more leaves a margin) and the palette column takes what is left.
+    if (dockShare_ > 0) {
+        const float boardShare = 0.74f * cam->orthographicSize() * 2 / (2 * halfWidth);
+        const float columnShare = std::min(dockShare_ + boardShare, 0.85f);
+        rt::Vec3 at = btn->transform().localPosition();
+        at.x = columnShare * 2 * halfWidth - halfWidth + kColumnMargin;
+        btn->transform().SetLocalPosition(at);
+    }
     const float room = halfWidth - btn->transform().localPosition().x + kColumnMargin;
     // A wide window's column is enlarged as long as the whole panel still fits the height, so
     // its texts stay as readable as in the portrait window.
@@ -259,7 +270,8 @@ void EditSceneHandler::ArrangePanel() {
     if (editCtrl && editCtrl->viewCamera) {
         const float columnLeft = btn->transform().localPosition().x - kColumnMargin;
         const float share = std::clamp((columnLeft + halfWidth) / (2 * halfWidth), 0.2f, 1.0f);
-        editCtrl->viewCamera->SetRect({0, 0, share, 1});
+        const float from = std::min(dockShare_, share - 0.1f);
+        editCtrl->viewCamera->SetRect({from, 0, share - from, 1});
     }
     RefreshPreview();
 }

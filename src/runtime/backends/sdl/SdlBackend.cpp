@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -18,12 +19,21 @@
 #include "runtime/kernel/Engine.h"
 #include "runtime/kernel/Log.h"
 #include "runtime/render/DrawList.h"
+#include "runtime/render/OverlayUI.h"
 #include "runtime/render/Texture2D.h"
+#include "runtime/services/NativeAlert.h"
 #include "runtime/store/Resources.h"
 #include "runtime/time/Time.h"
 
 #if PLK_HAVE_SDL_MEDIA
+#include "runtime/backends/sdl_media/AlertDialog.h"
 #include "runtime/backends/sdl_media/SdlMedia.h"
+#endif
+
+#if PLK_HAVE_IMGUI
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,6 +50,9 @@ namespace rt::sdl {
 namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// Faces with Hangul, the first one found merged into the overlay's font.
+[[maybe_unused]] constexpr const char* kHangulFaces[] = {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                                                         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
 
 // Text textures unused for this many frames are let go.
 constexpr int kTextKeepFrames = 120;
@@ -124,8 +137,29 @@ struct SdlBackend::Impl {
     std::vector<SDL_Vertex> batch;
     std::vector<int> batchIndices;
 
+    bool hosting = false;  // rt::OverlayUI draws in this window
+    bool overlay = false;  // the overlay toolkit is up
+    // Alerts shown as modal dialogs inside the window while a tool draws in the overlay, the one
+    // on screen first.
+    struct PendingAlert {
+#if PLK_HAVE_SDL_MEDIA
+        AlertDialog dialog;
+#endif
+        AlertRequest request;
+        NativeAlert::Callback done;
+    };
+    std::deque<PendingAlert> alerts;
+
     ~Impl();
+    void HostOverlay();
+    void StartOverlay();
+    void DrawAlert();
+    void StopOverlay();
+    // Runs the overlay's drawings (a new toolkit frame) when `fresh`, then draws the toolkit's
+    // last frame over the scene.
+    void RenderOverlay(bool fresh);
     void HandleEvent(const SDL_Event& e, std::vector<InputEvent>& out);
+    void HandleGameEvent(const SDL_Event& e, std::vector<InputEvent>& out);
     Vec2 ToVirtual(float x, float y) const;  // logical window coordinates -> virtual screen (y up)
     SDL_Texture* TextureFor(const std::shared_ptr<Texture2D>& t);
     TTF_Font* Font(const std::string& name, int size, bool bold, bool italic);
@@ -157,6 +191,7 @@ private:
 
 SdlBackend::Impl::~Impl() {
     if (source) source->Detach();
+    StopOverlay();
     for (auto& [k, t] : texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, e] : textures)
@@ -172,11 +207,174 @@ SdlBackend::Impl::~Impl() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlBackend::Impl::HostOverlay() {
+#if PLK_HAVE_IMGUI
+    OverlayUI::Host host;
+    host.fromScreen = [this](Vec2 p) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer, p.x, static_cast<float>(options.screen.height) - p.y, &wx, &wy);
+        return Vec2{static_cast<float>(wx), static_cast<float>(wy)};
+    };
+    host.scale = [this] {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        int ow = 0, oh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_GetWindowSize(window, &ww, &wh);
+        return ow > 0 ? sy * static_cast<float>(ww) / static_cast<float>(ow) : sy;
+    };
+    OverlayUI::SetHost(std::move(host));
+    hosting = true;
+#endif
+}
+
+void SdlBackend::Impl::StartOverlay() {
+#if PLK_HAVE_IMGUI
+    if (overlay || !window || !renderer) return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The panels' layout is the tools' own; no settings file is left in the working folder.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    auto exists = [](const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f) std::fclose(f);
+        return f != nullptr;
+    };
+    const std::string face = std::string(kFontFolder) + "DejaVuSans.ttf";
+    if (exists(face)) {
+        // Large enough to stay sharp when a panel scales its text up with the window.
+        io.Fonts->AddFontFromFileTTF(face.c_str(), 22.0f);
+        // Alerts may be written in Korean, which the DejaVu faces lack.
+        for (const char* hangul : kHangulFaces) {
+            if (!exists(hangul)) continue;
+            ImFontConfig merge;
+            merge.MergeMode = true;
+            io.Fonts->AddFontFromFileTTF(hangul, 22.0f, &merge, io.Fonts->GetGlyphRangesKorean());
+            break;
+        }
+    }
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0;
+    style.FrameRounding = 3;
+    style.WindowBorderSize = 0;
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    ImGui_ImplSDLRenderer_Init(renderer);
+    overlay = true;
+#endif
+}
+
+void SdlBackend::Impl::StopOverlay() {
+#if PLK_HAVE_IMGUI
+    if (hosting) OverlayUI::ClearHost();
+    hosting = false;
+    // The window is going: an alert still open is dismissed.
+    auto open = std::move(alerts);
+    alerts.clear();
+    for (auto& a : open)
+        if (a.done) a.done({true, {}});
+    if (!overlay) return;
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    overlay = false;
+#endif
+}
+
+void SdlBackend::Impl::RenderOverlay(bool fresh) {
+#if PLK_HAVE_IMGUI
+    // The toolkit comes up with the first tool that draws in it (or alert it shows); a plain
+    // game never starts it.
+    if (!overlay && fresh && (OverlayUI::Count() > 0 || !alerts.empty())) StartOverlay();
+    if (!overlay) return;
+    if (fresh) {
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        OverlayUI::DrawAll();
+        DrawAlert();
+        ImGui::Render();
+    }
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) return;
+    // The toolkit draws in window pixels: the virtual screen's scaling is lifted meanwhile.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    ImGui_ImplSDLRenderer_RenderDrawData(data);
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
+#else
+    (void)fresh;
+#endif
+}
+
+void SdlBackend::Impl::DrawAlert() {
+#if PLK_HAVE_IMGUI && PLK_HAVE_SDL_MEDIA
+    if (alerts.empty()) return;
+    constexpr const char* kId = "##alert";
+    if (!ImGui::IsPopupOpen(kId)) ImGui::OpenPopup(kId);
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(view->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(view->Size.x * 0.28f, 0), ImVec2(view->Size.x * 0.6f, view->Size.y * 0.8f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    int pressed = AlertDialog::kFailed;
+    if (ImGui::BeginPopupModal(kId, nullptr, flags)) {
+        const PendingAlert& a = alerts.front();
+        if (const ImFont* font = ImGui::GetFont(); font && font->FontSize > 0)
+            ImGui::SetWindowFontScale(18.0f * OverlayUI::Scale() / font->FontSize);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.8f, 0.16f, 1));
+        ImGui::TextUnformatted(a.dialog.title.c_str());
+        ImGui::PopStyleColor();
+        ImGui::Separator();
+        ImGui::PushTextWrapPos(view->Size.x * 0.5f);
+        ImGui::TextUnformatted(a.dialog.message.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::Spacing();
+        for (size_t i = 0; i < a.dialog.buttons.size(); ++i) {
+            const AlertDialog::Button& b = a.dialog.buttons[i];
+            if (i > 0) ImGui::SameLine();
+            if (ImGui::Button(b.text.c_str(), ImVec2(ImGui::GetFontSize() * 5, 0))) pressed = b.id;
+            if (pressed == AlertDialog::kFailed && b.returnKey && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
+                pressed = b.id;
+            if (pressed == AlertDialog::kFailed && b.escapeKey && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+                pressed = b.id;
+        }
+        if (pressed != AlertDialog::kFailed) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    if (pressed == AlertDialog::kFailed) return;
+    PendingAlert answered = std::move(alerts.front());
+    alerts.pop_front();
+    if (answered.done) answered.done(AnswerForButton(answered.request, pressed));
+#endif
+}
+
 Vec2 SdlBackend::Impl::ToVirtual(float x, float y) const {
     return {x, static_cast<float>(options.screen.height) - y};
 }
 
 void SdlBackend::Impl::HandleEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
+    const size_t before = out.size();
+    HandleGameEvent(e, out);
+#if PLK_HAVE_IMGUI
+    if (!overlay) return;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    const ImGuiIO& io = ImGui::GetIO();
+    // An alert in the window is modal: the game sees nothing until it is answered.
+    const bool modal = !alerts.empty();
+    const OverlayUI::Capture capture{modal || io.WantCaptureMouse, modal || io.WantCaptureKeyboard};
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                             [&](const InputEvent& ev) { return !OverlayUI::ReachesGame(ev, capture); }),
+              out.end());
+#else
+    (void)before;
+#endif
+}
+
+void SdlBackend::Impl::HandleGameEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
     auto pointer = [&](InputEvent::Type type, int id, Vec2 p) {
         InputEvent ev;
         ev.type = type;
@@ -610,6 +808,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     SDL_RenderSetLogicalSize(impl->renderer, vw, vh);
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     impl->source = std::make_shared<EventSource>(impl.get());
+    impl->HostOverlay();
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
 }
 
@@ -634,17 +833,34 @@ void SdlBackend::OnInstalled() {
     media.alerts = !impl_->options.unattended;
     media.links = !impl_->options.unattended;
     rt::sdl::InstallMedia(media);
+#if PLK_HAVE_IMGUI
+    // While a tool draws in the overlay (the level editor), its alerts are modal dialogs inside
+    // the window, answered from the same frame loop; otherwise the desktop's message box.
+    if (media.alerts) {
+        Impl* impl = impl_.get();
+        SDL_Window* parent = impl_->window;
+        NativeAlert::SetPresenter([impl, parent](const AlertRequest& request, NativeAlert::Callback done) {
+            if (impl->hosting && (impl->overlay || OverlayUI::Count() > 0)) {
+                impl->alerts.push_back({MakeAlertDialog(request), request, std::move(done)});
+                return;
+            }
+            done(AnswerForButton(request, ShowAlertDialog(MakeAlertDialog(request), parent)));
+        });
+    }
+#endif
 #endif
 }
 
 void SdlBackend::Draw(const DrawList& frame) {
     impl_->Render(frame);
+    impl_->RenderOverlay(true);
     SDL_RenderPresent(impl_->renderer);
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
     // The back buffer is undefined after a present: draw the last frame again and read it back.
     impl_->Render(Backend::LastFrame());
+    impl_->RenderOverlay(false);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -16,6 +16,11 @@
 // clipping through the clip rectangle. Textures: an atlas picture named by the texture's image
 // resource when it exists, else the texture's own pixels once they were applied, else flat
 // vertex colours.
+//
+// Overlay: when built with Dear ImGui the window hosts rt::OverlayUI: each frame, after the
+// scene, the overlay's drawings run in a toolkit frame drawn in window pixels over the scene
+// (screenshots included); the toolkit sees every event first, and what it captures (the
+// pointer over its windows, keys while it types) does not reach the game.
 #include <memory>
 #include <string>
 
