@@ -18,6 +18,7 @@
 #include "tools/level_editor/EditCtrl.h"
 #include "tools/level_editor/EditLevelConditions.h"
 #include "tools/level_editor/LevelFiles.h"
+#include "tools/level_editor/LevelValidation.h"
 
 namespace {
 
@@ -305,7 +306,14 @@ bool EditSceneHandler::Save(std::string_view type) {
     record->index = LevelFiles::GlobalIndex(e, l);
     record->num = record->index - 1;
     std::optional<std::string> path = LevelPath(l);
-    return path && WriteOrAlert(*path, *record);
+    if (!path) return false;
+    if (type == "update") {
+        // A level written over its file must be playable as the game's design rules want it; each
+        // broken rule has already shown its alert.
+        LevelValidation::SetStar1Score(*record);
+        if (!LevelValidation::IsValidLevel(*record)) return false;
+    }
+    return WriteOrAlert(*path, *record);
 }
 
 void EditSceneHandler::OnNew() {

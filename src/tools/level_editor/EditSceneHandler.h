@@ -24,6 +24,7 @@
 #include "runtime/kernel/Object.h"
 #include "runtime/kernel/Value.h"
 #include "scene/IHandlerBase.h"
+#include "tools/level_editor/LevelGenerator.h"
 
 class BubbleHandler;
 class EditCtrl;
@@ -206,4 +207,8 @@ private:
     size_t selected_ = 1;
     float dockShare_ = 0;
     int overlayPanel_ = 0;  // the condition panel's drawing in the window's overlay, 0: none
+
+    // --- tools (EditSceneTools.cpp) ---
+    // The generator and its cache of generated packages, kept while the scene lives.
+    LevelGenerator generator_;
 };

@@ -1,21 +1,49 @@
-// The editor's tools started from the condition panel: star check, overview, generator and the
-// generator's two viewers. Their work lives with the validation and generator code; until it
-// is wired here each command says so in the log, so a designer's press is never silently lost.
+// The editor's tools started from the condition panel: the star check of the episode being
+// edited, the level overview, the generator and the generator's two viewers.
 #include <string>
 
+#include "data/DataContainer.h"
 #include "runtime/kernel/Log.h"
+#include "tools/level_editor/EditLevelConditions.h"
 #include "tools/level_editor/EditSceneHandler.h"
+#include "tools/level_editor/LevelFiles.h"
+#include "tools/level_editor/LevelOverview.h"
+#include "tools/level_editor/LevelTextTree.h"
+#include "tools/level_editor/LevelValidation.h"
 
 namespace {
 
-void NotWired(const char* command) {
-    rt::Log::Warning(std::string("EditScene : ") + command + " is not wired to its tool yet");
-}
+LevelTextTree ActiveTree() { return LevelTextTree::ForActiveSet(LevelFiles::ProjectRoot()); }
 
 }  // namespace
 
-void EditSceneHandler::OnStarCheck() { NotWired("StarCheck"); }
-void EditSceneHandler::OnMakeLevelInfo() { NotWired("MakeLevelInfo"); }
-void EditSceneHandler::OnGenerator() { NotWired("Generator"); }
-void EditSceneHandler::OnRandomGenerator() { NotWired("RandomGenerator"); }
-void EditSceneHandler::OnGetRandomGeneratorLevel() { NotWired("GetRandomGeneratorLevel"); }
+// Nothing in the editor chooses another package to check, so the check reads the episode the
+// designer has open.
+void EditSceneHandler::OnStarCheck() {
+    if (!conditions) return;
+    const LevelTextTree tree = ActiveTree();
+    std::string error;
+    const auto levels = LevelTextTree::ReadEpisode(tree.EpisodeFolder(conditions->episodeNumber), &error);
+    if (!levels) {
+        rt::Log::Warning("EditScene : StarCheck cannot read the episode: " + error);
+        return;
+    }
+    LevelValidation::LogStarCheck(*levels);
+}
+
+void EditSceneHandler::OnMakeLevelInfo() {
+    const std::string& root = LevelFiles::ProjectRoot();
+    LevelOverview::MakeLevelInfo((root.empty() ? std::string() : root + "/") + "Assets", DataContainer::GetPostfix());
+}
+
+void EditSceneHandler::OnGenerator() { generator_.Generate(ActiveTree()); }
+
+void EditSceneHandler::OnRandomGenerator() {
+    if (auto level = generator_.RandomPatternLevel(ActiveTree())) ShowLevel(level);
+}
+
+void EditSceneHandler::OnGetRandomGeneratorLevel() {
+    if (!conditions) return;
+    const std::string choice(GeneratorPackage::Name(conditions->selectGeneratorPackageName));
+    if (auto level = generator_.RandomGeneratorLevel(ActiveTree(), choice.empty() ? "all" : choice)) ShowLevel(level);
+}

@@ -49,7 +49,8 @@ TEST_F(EditSceneTest, SaveWritesTheBoardAndConditionsAsTheLevelFileOfEAndL) {
     EXPECT_EQ(ReadText(file),
               "{\"key\":\"\",\"author\":null,\"index\":225,\"num\":224,\"bubbles\":[{\"x\":0,\"y\":0,\"c\":4,\"t\":2},"
               "{\"x\":3,\"y\":1,\"c\":42,\"t\":0}],\"boardCondition\":{\"color\":[0,2,4],\"startColor\":[4],"
-              "\"starScore\":[0,3000,5000],\"moveCount\":25},\"d\":3,\"levelNumber\":0}");
+              "\"starScore\":[60,3000,5000],\"moveCount\":25},\"d\":3,\"levelNumber\":0}")
+        << "the first star score is the board's pop score, filled in by the save";
     // The saved level is loaded back.
     ASSERT_TRUE(handler->level);
     EXPECT_EQ(handler->levelIndex->text(), "5");
@@ -277,6 +278,9 @@ TEST_F(EditSceneTest, CommandsReachTheSceneOnlyWhileItIsShown) {
     conditions->SaveLevel();
     EXPECT_FALSE(fs::exists(Episode(1) / "1.txt"));
     Enter();
+    // A level the checks accept: one bubble of a colour the setting holds.
+    ctrl->SetBubble({0, 0}, *ctrl->grid, 0);
+    conditions->color = {ctrl->currentBubble->c};
     conditions->SaveLevel();
     EXPECT_TRUE(fs::exists(Episode(1) / "1.txt"));
     Scene::ChangeTo("LevelScene");

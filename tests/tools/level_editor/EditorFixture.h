@@ -97,6 +97,8 @@ protected:
         level.bubbles = std::vector<std::shared_ptr<Data::Bubble>>{
             std::make_shared<Data::Bubble>(Data::Bubble{tag % 11, 0, tag % 6, 0})};
         level.boardCondition->moveCount = 10 + tag;
+        // Every colour a tag can paint, so that each written level passes the editor's checks.
+        level.boardCondition->color = std::vector<int32_t>{0, 1, 2, 3, 4, 5};
         std::ofstream(Episode(e) / (std::to_string(l) + ".txt")) << Data::TextForm::WriteLevel(level);
     }
     void WriteEpisode(int e, int count) {

@@ -67,6 +67,7 @@ protected:
         ctrl->SetBubble({5, 1}, *ctrl->grid, 0);
         ctrl->SetBubble({6, 1}, *ctrl->grid, 0);
         conditions->move = 25;
+        conditions->color = {0, 1, 2, 3, 4, 5};
     }
 
     rt::Ref<TillmoorContext> wallet;
