@@ -28,14 +28,28 @@ TEST(ContentRegeneration, TheGeneratorWritesTheShippedLevelTextAgain) {
     const fs::path out = fs::temp_directory_path() / ("plk-regen-" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
+    const fs::path shipped = fs::path(PLK_TEST_SOURCE_DIR) / "content";
+    // The designers' episode folders are sources, not output: the generator folds them into the
+    // sets it writes, so it is given a copy of each.
+    const fs::path editorText = shipped / "editor/Assets/Data/text";
+    if (fs::exists(editorText))
+        for (const auto& e : fs::recursive_directory_iterator(editorText))
+            if (e.is_directory() && e.path().filename() == "000_NORMAL") {
+                const fs::path to = out / fs::relative(e.path(), shipped);
+                fs::create_directories(to);
+                fs::copy(e.path(), to, fs::copy_options::recursive);
+            }
     const std::string cmd = tool.string() + " generate --content " + out.string() + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-    const fs::path shipped = fs::path(PLK_TEST_SOURCE_DIR) / "content";
     int compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(shipped)) {
         if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
         const fs::path rel = fs::relative(e.path(), shipped);
+        // The editor's generator packages are random and never committed; the episode files are
+        // the copies given above.
+        if (e.path().filename().string().rfind("generator_", 0) == 0) continue;
+        if (rel.string().find("/000_NORMAL/") != std::string::npos) continue;
         ASSERT_TRUE(fs::exists(out / rel)) << rel << " is not generated";
         EXPECT_EQ(ReadAll(e.path()), ReadAll(out / rel)) << rel << " differs from what the generator writes";
         ++compared;
