@@ -10,10 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <fmt/format.h>
-
 #include "data/Level.h"
 #include "data/TextForm.h"
+#include "tools/level_editor/LevelTextTree.h"
 
 namespace fs = std::filesystem;
 
@@ -42,39 +41,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 void LevelFiles::SetProjectRoot(std::string root) { Root() = std::move(root); }
 const std::string& LevelFiles::ProjectRoot() { return Root(); }
 
-bool LevelFiles::IsSafeSetName(std::string_view name) {
-    for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) return false;
-    }
-    return true;
-}
+// The paths are the text tree's; only a refused set name reads as none here.
+bool LevelFiles::IsSafeSetName(std::string_view name) { return LevelTextTree::IsSafeSetName(name); }
 
 std::optional<std::string> LevelFiles::TextFolder(std::string_view setName) {
     if (!IsSafeSetName(setName)) return std::nullopt;
-    std::string path;
-    if (!Root().empty()) {
-        path = Root();
-        if (path.back() != '/') path += '/';
-    }
-    path += "Assets/Data/text/";
-    if (!setName.empty()) {
-        path += setName;
-        path += '/';
-    }
-    return path;
+    return LevelTextTree(Root(), std::string(setName)).TextFolder();
 }
 
 std::optional<std::string> LevelFiles::EpisodeFolder(std::string_view setName, int32_t episode) {
-    auto text = TextFolder(setName);
-    if (!text) return std::nullopt;
-    return *text + fmt::format("000_NORMAL/{0:03d}_episode{0}", episode);
+    if (!IsSafeSetName(setName)) return std::nullopt;
+    return LevelTextTree(Root(), std::string(setName)).EpisodeFolder(episode);
 }
 
 std::optional<std::string> LevelFiles::LevelPath(std::string_view setName, int32_t episode, int32_t level) {
-    auto folder = EpisodeFolder(setName, episode);
-    if (!folder) return std::nullopt;
-    return *folder + "/" + std::to_string(level) + ".txt";
+    if (!IsSafeSetName(setName)) return std::nullopt;
+    return LevelTextTree(Root(), std::string(setName)).LevelFile(episode, level);
 }
 
 std::optional<LevelFiles::Listing> LevelFiles::List(const std::string& folder) {
