@@ -254,6 +254,9 @@ TEST_F(MatchTest, AMessageThatDoesNotFitItsCommandOrAnUnknownCommandIsDropped) {
     EXPECT_FALSE(transport->Receive(PACKET::PLAY, FinishMessage{1, true}));
     EXPECT_FALSE(transport->Receive(PACKET::FIN, PlayMessage{1, 2, 3}));
     EXPECT_FALSE(transport->Receive(PACKET::REMATCH, ReadyMessage{1, 2}));
+    // A rematch answer is yes (1) or no (2); another value taken in would stall the rematch.
+    for (int32_t answer : {0, 3, -1, 7, 2147483647})
+        EXPECT_FALSE(transport->Receive(PACKET::REMATCH, answer)) << answer;
     EXPECT_FALSE(transport->Receive(PACKET::READY, UserData{"x", 1}));
     auto bytes = MatchCodec::ObjectToByteArray(PACKET::PLAY, PlayMessage{1, 2, 3});
     bytes[0] = 9;
