@@ -198,6 +198,18 @@ TEST_F(EditSceneTest, ASwapThatCannotWriteOneFileLeavesBothAsTheyWere) {
     EXPECT_EQ(alerts[0].title, "error");
 }
 
+TEST_F(EditSceneTest, ASwapOfALevelWithItselfWritesNothingAndTellsNothing) {
+    WriteEpisode(1, 4);
+    At(1, 1);
+    Enter();
+    RecordAlerts();
+    const auto before = Snapshot();
+    conditions->ChangeLevel(3, 3);
+    Frames(2);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(alerts.empty()) << alerts[0].message;
+}
+
 TEST_F(EditSceneTest, CopyPutsTheSourceOverTheTargetAfterYes) {
     WriteEpisode(1, 5);
     At(1, 1);
