@@ -368,9 +368,9 @@ TEST_F(EditSceneTest, ANewDataSetLoadsTheLevelFromItsOwnTree) {
     member->SendMessage("OnClickDataSet");
     ASSERT_TRUE(handler->level);
     EXPECT_EQ(conditions->move, 33);
-    if (auto tree = DataContainer::Data()) {
-        EXPECT_EQ(tree->currentLevel, handler->level);
-    }
+    const auto tree = DataContainer::Data();
+    ASSERT_TRUE(tree) << "the new data set's tree did not load";
+    EXPECT_EQ(tree->currentLevel, handler->level);
 }
 
 TEST_F(EditSceneTest, ThePaletteSetsTheBrushAndItsPreview) {
