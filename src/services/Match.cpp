@@ -50,35 +50,38 @@ void Match::SetActive(std::shared_ptr<MatchImplBase> impl) {
 
 void Match::Open(int variant, OpenCallback callback) {
     gameVariant = variant;
-    if (!impl_) {
+    // Each call below holds its own reference: a handler it raises may uninstall the transport.
+    auto impl = impl_;
+    if (!impl) {
         rt::Log::Warning("Match.Open : no match implementation is installed.");
         Platform::SafeCallback(callback, false);
         return;
     }
-    impl_->Open(variant, std::move(callback));
+    impl->Open(variant, std::move(callback));
 }
 
 void Match::Ready(const UserData& userData, const ReadyMessage& message, ReadyCallback callback) {
-    if (impl_) impl_->Ready(userData, message, std::move(callback));
+    if (auto impl = impl_) impl->Ready(userData, message, std::move(callback));
 }
 
 void Match::Send(const PlayMessage& message) {
-    if (!impl_) return;
+    auto impl = impl_;
+    if (!impl) return;
     const Message m(message);
-    impl_->SendInternal(PACKET::PLAY, m);
+    impl->SendInternal(PACKET::PLAY, m);
     OnSend.Invoke(m);
 }
 
 void Match::Fin(const FinishMessage& message) {
-    if (impl_) impl_->Fin(message);
+    if (auto impl = impl_) impl->Fin(message);
 }
 
 void Match::ReMatch(bool answer, RematchCallback callback) {
-    if (impl_) impl_->ReMatch(answer, std::move(callback));
+    if (auto impl = impl_) impl->ReMatch(answer, std::move(callback));
 }
 
 void Match::Close(bool opponent) {
-    if (impl_) impl_->Close(opponent);
+    if (auto impl = impl_) impl->Close(opponent);
 }
 
 void Match::InitUser() {

@@ -198,7 +198,11 @@ bool MatchCodec::Fits(PACKET command, const Message& message) {
         case PACKET::PLAY: return std::holds_alternative<PlayMessage>(message);
         case PACKET::FIN:
         case PACKET::REQFIN: return std::holds_alternative<FinishMessage>(message);
-        case PACKET::REMATCH: return std::holds_alternative<int32_t>(message);
+        // Only yes (1) or no (2) settles a rematch; any other answer would leave it waiting.
+        case PACKET::REMATCH: {
+            const auto* answer = std::get_if<int32_t>(&message);
+            return answer && (*answer == 1 || *answer == 2);
+        }
     }
     return false;
 }

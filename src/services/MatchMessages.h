@@ -61,7 +61,7 @@ public:
     // the known types or is malformed.
     static std::optional<Message> ByteArrayToObject(std::span<const uint8_t> bytes, size_t offset = 1);
     // Whether `message` is what `command` carries (READY a ready packet, PLAY a play message,
-    // FIN and REQFIN a finish message, REMATCH an int32).
+    // FIN and REQFIN a finish message, REMATCH an int32 of 1 (yes) or 2 (no)).
     static bool Fits(PACKET command, const Message& message);
     // A command byte that names one of the five commands.
     static bool IsCommand(uint8_t byte);

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <mutex>
 #include <optional>
 
@@ -20,12 +22,56 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// An answer of the message service is a short text; a server that sends more is not one.
+constexpr size_t kMaxBody = size_t{1} << 20;
+
+struct BodySink {
+    std::string* body = nullptr;
+    bool tooLarge = false;
+};
+
+// Returning less than was handed over ends the transfer as a failure.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    if (n > kMaxBody - sink->body->size()) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->body->append(data, n);
+    return n;
 }
 
 bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
+
+// The answers' cipher does not show a text changed on the way, so plain http is only spoken
+// with this machine itself (a local server for tests and development). The host is read by
+// the web client's own parser, so the check sees the host the request would go to. Empty when
+// the address may be fetched, else the reason.
+std::string PlainHttpRefusal(const std::string& url) {
+    if (url.rfind("http://", 0) != 0) return {};
+    std::string why = "plain http is only allowed to this machine, not " + url;
+    CURLU* u = curl_url();
+    if (!u) return why;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        std::string h(host);
+        std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (h == "127.0.0.1" || h == "[::1]" || h == "::1" || h == "localhost") why.clear();
+    }
+    curl_free(host);
+    curl_url_cleanup(u);
+    return why;
+}
+
+// Servers and editors add line ends or spaces around the text; inside it the decoder stays strict.
+std::string_view Trimmed(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
 
 rt::Task Await(std::shared_ptr<VornhaleRequest::Request> request, VornhaleRequest::Callback callback, bool decrypt) {
     do {
@@ -41,7 +87,7 @@ rt::Task Await(std::shared_ptr<VornhaleRequest::Request> request, VornhaleReques
         co_return;
     }
     // A text that does not decrypt cannot be told from an empty answer by the caller.
-    std::optional<std::string> plain = Encryptor::Decrypt(request->body());
+    std::optional<std::string> plain = Encryptor::Decrypt(Trimmed(request->body()));
     callback(plain ? *plain : std::string());
 }
 
@@ -59,6 +105,7 @@ struct VornhaleRequest::Request::Handles {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+    BodySink sink;
     ~Handles() {
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
@@ -77,6 +124,11 @@ VornhaleRequest::Request::Request(const std::string& url, std::chrono::milliseco
         return;
     }
     GlobalInit();
+    if (std::string why = PlainHttpRefusal(url); !why.empty()) {
+        Fail(std::move(why));
+        rt::Log::Warning("VornhaleRequest : " + error_);
+        return;
+    }
     h_ = std::make_unique<Handles>();
     h_->easy = curl_easy_init();
     h_->multi = curl_multi_init();
@@ -96,7 +148,8 @@ VornhaleRequest::Request::Request(const std::string& url, std::chrono::milliseco
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, h_->errorText);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body_);
+    h_->sink.body = &body_;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &h_->sink);
     if (curl_multi_add_handle(h_->multi, e) != CURLM_OK) {
         Fail("the request could not start");
         return;
@@ -126,7 +179,10 @@ bool VornhaleRequest::Request::Poll() {
         if (msg->msg != CURLMSG_DONE || msg->easy_handle != h_->easy) continue;
         const CURLcode result = msg->data.result;
         if (result != CURLE_OK) {
-            Fail(h_->errorText[0] ? std::string(h_->errorText) : std::string(curl_easy_strerror(result)));
+            if (h_->sink.tooLarge)
+                Fail("the answer is larger than " + std::to_string(kMaxBody) + " bytes");
+            else
+                Fail(h_->errorText[0] ? std::string(h_->errorText) : std::string(curl_easy_strerror(result)));
             rt::Log::Warning("VornhaleRequest : " + error_);
             return true;
         }

@@ -3,9 +3,10 @@
 // transfer is stepped once a frame by a routine on the shared runner, which hands the answer to
 // the callback once the request has finished (never inside the starting call).
 //
-// TLS certificates and host names are always verified, only http and https are spoken,
-// redirects are not followed, and every request ends within the configured time limit
-// ("timeoutSeconds" of ControlCenterSetting).
+// TLS certificates and host names are always verified, only https is spoken (plain http only
+// with this machine: 127.0.0.1, ::1 or localhost), redirects are not followed, an answer above
+// 1 MiB fails, and every request ends within the configured time limit ("timeoutSeconds" of
+// ControlCenterSetting).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -44,8 +45,9 @@ public:
         void Fail(std::string why);
     };
 
-    // The callback receives the decrypted answer, or the empty text after a network or server
-    // error, a failed decryption or an empty result. Without a callback the request still runs
+    // The callback receives the decrypted answer (line ends and spaces around the Base64 text
+    // are ignored), or the empty text after a network or server error, a failed decryption or
+    // an empty result. Without a callback the request still runs
     // and no handle is returned.
     static std::shared_ptr<Request> GET(const std::string& url, Callback callback);
     // The same with the answer as it came; the empty text after an error.

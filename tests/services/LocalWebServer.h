@@ -30,9 +30,9 @@ public:
 
     httplib::Server& server() { return *server_; }
 
-    // Binds a free port and serves on a thread of its own.
-    int Start() {
-        port_ = server_->bind_to_any_port("127.0.0.1");
+    // Binds a free port of `host` and serves on a thread of its own.
+    int Start(const std::string& host = "127.0.0.1") {
+        port_ = server_->bind_to_any_port(host);
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return port_;

@@ -254,6 +254,9 @@ TEST_F(MatchTest, AMessageThatDoesNotFitItsCommandOrAnUnknownCommandIsDropped) {
     EXPECT_FALSE(transport->Receive(PACKET::PLAY, FinishMessage{1, true}));
     EXPECT_FALSE(transport->Receive(PACKET::FIN, PlayMessage{1, 2, 3}));
     EXPECT_FALSE(transport->Receive(PACKET::REMATCH, ReadyMessage{1, 2}));
+    // A rematch answer is yes (1) or no (2); another value taken in would stall the rematch.
+    for (int32_t answer : {0, 3, -1, 7, 2147483647})
+        EXPECT_FALSE(transport->Receive(PACKET::REMATCH, answer)) << answer;
     EXPECT_FALSE(transport->Receive(PACKET::READY, UserData{"x", 1}));
     auto bytes = MatchCodec::ObjectToByteArray(PACKET::PLAY, PlayMessage{1, 2, 3});
     bytes[0] = 9;
@@ -368,6 +371,64 @@ TEST_F(MatchTest, ANewImplementationTakesTheFacadesRelaysFromTheOld) {
     Match::SetActive(nullptr);
     Match::Open(1, [this](bool ok) { openResults.push_back(ok); });
     EXPECT_THAT(openResults, testing::ElementsAre(false));
+}
+
+// A transport that notes when it is destroyed and when it is asked to close or send, in one
+// list outside itself, so the order shows whether it was still alive when used.
+class DisposableTransport : public ScriptedTransport {
+public:
+    static inline std::vector<std::string> events;
+    bool closeOnSend = false;  // a send that finds the connection gone
+    ~DisposableTransport() override { events.push_back("destroyed"); }
+
+protected:
+    void CloseImpl(bool opponent) override {
+        events.push_back("closed");
+        ScriptedTransport::CloseImpl(opponent);
+    }
+    void SendInternalImpl(PACKET command, const Message& message) override {
+        events.push_back("sent");
+        ScriptedTransport::SendInternalImpl(command, message);
+        if (closeOnSend) Close(true);
+    }
+};
+
+// The facade is the transport's only owner and a handler of the call uninstalls it: the
+// transport must outlive the call that raised the handler (the sanitizers' build reports the
+// use after free; the plain build sees a close or send after the destruction).
+TEST_F(MatchTest, AHandlerThatUninstallsTheTransportDoesNotFreeItMidCall) {
+    struct Case {
+        const char* what;
+        void (*act)();
+        bool closeOnSend;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"close, OnClose uninstalls", [] { Match::Close(false); }, false, {"closed", "destroyed"}},
+        {"finish, OnFin resets", [] { Match::Fin({5, true}); }, false, {"sent", "destroyed"}},
+        {"a send that closes, OnClose uninstalls", [] { Match::Send({1, 0, 0}); }, true,
+         {"sent", "closed", "destroyed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Match::Reset();
+        transport.reset();
+        {
+            auto only = std::make_shared<DisposableTransport>();
+            Match::SetActive(only);
+            transport = only;
+            Playing(true);
+            only->closeOnSend = c.closeOnSend;
+        }
+        transport.reset();  // the facade holds the last reference
+        ASSERT_EQ(Match::impl().use_count(), 1);
+        DisposableTransport::events.clear();
+        Match::OnClose.Add([](bool) { Match::SetActive(nullptr); });
+        Match::OnFin.Add([](const Message&) { Match::Reset(); });
+        c.act();
+        EXPECT_EQ(DisposableTransport::events, c.events);
+        EXPECT_FALSE(Match::impl());
+    }
+    DisposableTransport::events.clear();
 }
 
 TEST(TopicSubscription, TheDeviceFormDoesNothingAndTheMemoryFormRemembers) {

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,86 @@ TEST_F(VornhaleRequestTest, AnswersTheDecryptedOrThePlainBody) {
     // A body that does not decrypt reads as the empty text, as a failure does.
     EXPECT_EQ(Get(web.Url("http", "/garbage")), "");
     EXPECT_EQ(Get(web.Url("http", "/garbage"), true), "not a cipher text");
+}
+
+TEST_F(VornhaleRequestTest, SpaceAroundTheCipherTextIsIgnoredButNotInsideIt) {
+    const std::string plain = R"({"protocolVer":"2.1"})";
+    const std::string cipher = Encryptor::Encrypt(plain);
+    ASSERT_GT(cipher.size(), 8u);
+    const std::string split = cipher.substr(0, 8) + "\n" + cipher.substr(8);
+    const struct {
+        std::string body;
+        std::string answer;
+    } cases[] = {
+        {cipher + "\n", plain},       {cipher + "\r\n", plain}, {" \t" + cipher + " \r\n\n", plain},
+        {"\n" + cipher, plain},       {split, ""},              {" \r\n\t", ""},
+    };
+    plk::test::LocalWebServer web;
+    std::string body;
+    web.server().Get("/", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
+    web.Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.body));
+        body = c.body;
+        EXPECT_EQ(Get(web.Url("http", "/")), c.answer);
+    }
+}
+
+TEST_F(VornhaleRequestTest, AnAnswerAboveOneMebibyteFails) {
+    constexpr size_t kLimit = size_t{1} << 20;
+    plk::test::LocalWebServer web;
+    web.server().Get("/full", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kLimit, 'a'), "text/plain");
+    });
+    web.server().Get("/over", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kLimit + 1, 'a'), "text/plain");
+    });
+    web.Start();
+    const auto full = Get(web.Url("http", "/full"), true);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->size(), kLimit);
+    rt::LogCapture log;
+    std::optional<std::string> answer;
+    auto request = VornhaleRequest::GET_Plain(web.Url("http", "/over"), [&](const std::string& t) { answer = t; });
+    ASSERT_TRUE(plk::test::StepUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->size(), 0u);
+    EXPECT_TRUE(request->failed());
+    EXPECT_EQ(request->body().size(), 0u);
+    EXPECT_TRUE(log.ContainsPart("larger than")) << request->error();
+}
+
+// The cipher does not show a changed answer, so plain http goes only to this machine. The
+// refused addresses all lead to a server that would answer (on 127.0.0.2, which is this
+// machine but not one of the names allowed), so a fetch would show as a hit.
+TEST_F(VornhaleRequestTest, PlainHttpIsRefusedExceptToThisMachine) {
+    plk::test::LocalWebServer local, other;
+    std::atomic<int> hits{0};
+    for (auto* web : {&local, &other})
+        web->server().Get("/", [&](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content("hello", "text/plain");
+        });
+    const std::string localPort = std::to_string(local.Start());
+    const std::string otherPort = std::to_string(other.Start("127.0.0.2"));
+    for (const std::string& url : {"http://127.0.0.1:" + localPort + "/", "http://localhost:" + localPort + "/",
+                                   "http://LocalHost:" + localPort + "/"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(Get(url, true), "hello");
+    }
+    ASSERT_EQ(hits.load(), 3);
+    for (const std::string& url :
+         {"http://127.0.0.2:" + otherPort + "/", "http://localhost@127.0.0.2:" + otherPort + "/",
+          "http://127.0.0.2:" + otherPort + "/?to=http://127.0.0.1/", "http://127.0.0.2:" + otherPort + "#localhost"}) {
+        SCOPED_TRACE(url);
+        rt::LogCapture log;
+        std::optional<std::string> answer;
+        auto request = VornhaleRequest::GET_Plain(url, [&](const std::string& t) { answer = t; });
+        ASSERT_TRUE(plk::test::StepUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer, "");
+        EXPECT_TRUE(request->failed());
+        EXPECT_TRUE(log.ContainsPart("plain http is only allowed to this machine")) << request->error();
+    }
+    EXPECT_EQ(hits.load(), 3) << "a refused address was fetched";
 }
 
 TEST_F(VornhaleRequestTest, ServerErrorsAndRefusedConnectionsAnswerTheEmptyText) {

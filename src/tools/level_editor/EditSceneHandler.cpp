@@ -343,6 +343,8 @@ void EditSceneHandler::OnChangeLevel(int32_t a, int32_t b) {
 }
 
 void EditSceneHandler::ChangeLevel(int32_t a, int32_t b) {
+    // A level swapped with itself stays as it is: nothing to write, nothing to tell.
+    if (a == b) return;
     std::optional<std::string> pathA = LevelPath(a), pathB = LevelPath(b);
     if (!pathA || !pathB) return;
     for (const std::string* p : {&*pathA, &*pathB}) {

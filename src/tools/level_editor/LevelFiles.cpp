@@ -124,20 +124,49 @@ bool LevelFiles::WriteBytes(const std::string& file, std::string_view bytes, std
 
 bool LevelFiles::WritePair(const std::string& fileA, Data::Level& levelA, const std::string& fileB, Data::Level& levelB,
                            std::string* error) {
+    std::error_code ec;
+    // One file cannot take two levels: both temporary files would share a name.
+    if (fileA == fileB || fs::equivalent(fileA, fileB, ec)) {
+        if (error) *error = "cannot write two levels to one file " + fileA;
+        return false;
+    }
     std::optional<std::string> tempA = Prepare(fileA, Data::TextForm::WriteLevel(levelA), error);
     if (!tempA) return false;
     std::optional<std::string> tempB = Prepare(fileB, Data::TextForm::WriteLevel(levelB), error);
     if (!tempB) {
-        std::error_code ec;
         fs::remove(*tempA, ec);
         return false;
     }
+    // The old first file stays under a second name until the second replace has worked, so a
+    // failed second replace can put it back: a swap must never leave one level in both files.
+    const std::string backup = fileA + ".keeping";
+    fs::remove(backup, ec);
+    const bool hadA = fs::exists(fileA, ec);
+    if (hadA) {
+        fs::create_hard_link(fileA, backup, ec);
+        if (ec) fs::copy_file(fileA, backup, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            if (error) *error = "cannot keep " + fileA + ": " + ec.message();
+            fs::remove(*tempA, ec);
+            fs::remove(*tempB, ec);
+            return false;
+        }
+    }
     if (!Commit(*tempA, fileA, error)) {
-        std::error_code ec;
         fs::remove(*tempB, ec);
+        fs::remove(backup, ec);
         return false;
     }
-    return Commit(*tempB, fileB, error);
+    if (!Commit(*tempB, fileB, error)) {
+        if (hadA)
+            fs::rename(backup, fileA, ec);
+        else
+            fs::remove(fileA, ec);
+        if (ec && error) *error += "; " + fileA + " could not be put back: " + ec.message();
+        return false;
+    }
+    fs::remove(backup, ec);
+    return true;
 }
 
 std::optional<std::string> LevelFiles::Prepare(const std::string& file, std::string_view bytes, std::string* error) {

@@ -54,7 +54,9 @@ public:
     // folder must exist: the editor creates none. False, the reason in `error`, on failure.
     static bool Write(const std::string& file, Data::Level& level, std::string* error = nullptr);
     // Two levels written as one exchange: both are made in full beside their files before
-    // either file is replaced, so a failed write leaves both files as they were.
+    // either file is replaced, and the old first file is kept until the second is replaced
+    // and put back if that fails, so a failed write or replace leaves both files as they were.
+    // Two names of one file are refused.
     static bool WritePair(const std::string& fileA, Data::Level& levelA, const std::string& fileB, Data::Level& levelB,
                           std::string* error = nullptr);
     // The bytes of `from` over `to`, in the same one step.

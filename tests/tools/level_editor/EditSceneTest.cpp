@@ -199,6 +199,18 @@ TEST_F(EditSceneTest, ASwapThatCannotWriteOneFileLeavesBothAsTheyWere) {
     EXPECT_EQ(alerts[0].title, "error");
 }
 
+TEST_F(EditSceneTest, ASwapOfALevelWithItselfWritesNothingAndTellsNothing) {
+    WriteEpisode(1, 4);
+    At(1, 1);
+    Enter();
+    RecordAlerts();
+    const auto before = Snapshot();
+    conditions->ChangeLevel(3, 3);
+    Frames(2);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(alerts.empty()) << alerts[0].message;
+}
+
 TEST_F(EditSceneTest, CopyPutsTheSourceOverTheTargetAfterYes) {
     WriteEpisode(1, 5);
     At(1, 1);
@@ -360,9 +372,9 @@ TEST_F(EditSceneTest, ANewDataSetLoadsTheLevelFromItsOwnTree) {
     member->SendMessage("OnClickDataSet");
     ASSERT_TRUE(handler->level);
     EXPECT_EQ(conditions->move, 33);
-    if (auto tree = DataContainer::Data()) {
-        EXPECT_EQ(tree->currentLevel, handler->level);
-    }
+    const auto tree = DataContainer::Data();
+    ASSERT_TRUE(tree) << "the new data set's tree did not load";
+    EXPECT_EQ(tree->currentLevel, handler->level);
 }
 
 TEST_F(EditSceneTest, ThePaletteSetsTheBrushAndItsPreview) {
