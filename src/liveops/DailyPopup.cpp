@@ -1,4 +1,5 @@
 #include "liveops/DailyPopup.h"
+#include "liveops/ShopKit.h"
 
 #include <sstream>
 #include <string>
@@ -269,6 +270,7 @@ rt::Ref<rt::GameObject> DailyPopupHandler::Build(const rt::Ref<rt::GameObject>& 
     rt::Ref<rt::GameObject> body = MakePopupFrame(member).body;
 
     // The coin counter the day's coins fly to.
+    Liveops::ShopKit::CoverTopBar(body);
     rt::Ref<rt::GameObject> top = Node("top", body, {0, 4.5f, -0.05f});
     Panel(top, "back", "panel_dark", {2.6f, 0.72f}, {}, kOrderItem);
     h->topCoinIcon = Image(top, "topCoinIcon", "coin", {-0.8f, 0, -0.01f}, 0.55f, kOrderItem + 2);

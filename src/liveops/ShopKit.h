@@ -19,6 +19,10 @@ struct CoinBar {
 CoinBar MakeCoinBar(const rt::Ref<rt::GameObject>& parent, const rt::Ref<rt::GameObject>& member, rt::Vec3 at,
                     const char* storeMessage);
 
+// A popup with its own coin counter at the top of the screen covers the map's top bar with a
+// strip of the same size, so that the player sees one counter, not two half hidden.
+void CoverTopBar(const rt::Ref<rt::GameObject>& body);
+
 // The card a shop popup stands on: the panel of `size` centred at `centreY`, the ribbon with the
 // title along its top edge, the close corner (sending `closeMessage`) and the Christmas
 // decoration (shown while it is Christmas).

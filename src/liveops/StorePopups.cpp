@@ -361,6 +361,14 @@ CoinBar MakeCoinBar(const rt::Ref<rt::GameObject>& parent, const rt::Ref<rt::Gam
     return bar;
 }
 
+void CoverTopBar(const rt::Ref<rt::GameObject>& body) {
+    // The map overlay's bar: 5.9 x 1.2 units, centred 4.56 up. The dark panel lets a little
+    // light through, so an opaque plate of its colour lies under it.
+    Panel(body, "topStripBack", "white", {5.9f, 1.2f}, {0, 4.56f, 0}, kOrderPanel - 1)
+        ->SetColor(rt::Color{40 / 255.0f, 36 / 255.0f, 80 / 255.0f, 1});
+    Panel(body, "topStrip", "panel_dark", {5.9f, 1.2f}, {0, 4.56f, 0}, kOrderPanel);
+}
+
 Card MakeCard(const rt::Ref<rt::GameObject>& body, const rt::Ref<rt::GameObject>& member, rt::Vec2 size, float centreY,
               const std::string& title, const char* closeMessage) {
     Card c;
@@ -400,7 +408,8 @@ rt::Ref<rt::GameObject> StorePopupHandler::Build(const rt::Ref<rt::GameObject>& 
     auto h = member->GetComponent<StorePopupHandler>();
     rt::Ref<rt::GameObject> body = MakePopupFrame(member).body;
 
-    const Liveops::ShopKit::CoinBar bar = Liveops::ShopKit::MakeCoinBar(body, member, {0, 4.4f, -0.01f}, nullptr);
+    Liveops::ShopKit::CoverTopBar(body);
+    const Liveops::ShopKit::CoinBar bar = Liveops::ShopKit::MakeCoinBar(body, member, {0, 4.5f, -0.01f}, nullptr);
     h->topCoinIcon = bar.icon;
     h->coincount = bar.count;
     // The card fits the rows: one step shorter, with the same top, without the remove-ads row.
