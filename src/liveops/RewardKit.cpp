@@ -1,11 +1,9 @@
 #include "liveops/RewardKit.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "audio/VHSoundHelper.h"
 #include "runtime/render/TextMesh.h"
 #include "runtime/tween/Tween.h"
+#include "screens/SettingOverlayHandler.h"
 
 namespace Liveops::RewardKit {
 
@@ -32,13 +30,10 @@ rt::Task CoinFlyIn(CoinFlight flight) {
         if (coin) coin->SetActive(false);
 }
 
+// The map overlay's countdown text, with the hours part alone for the spin's wait.
 std::string CountdownText(system_clock::duration remaining, HourForm form) {
-    const int64_t total = std::max<int64_t>(0, duration_cast<seconds>(remaining).count());
-    const int64_t hours = form == HourForm::HoursOfDay ? total / 3600 % 24 : total / 3600;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(hours),
-                  static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60));
-    return buf;
+    if (form == HourForm::HoursOfDay && remaining > system_clock::duration::zero()) remaining %= hours(24);
+    return SettingOverlayHandler::CountdownText(remaining);
 }
 
 rt::Task CoCountdown(std::function<TimePoint()> end, rt::Ref<rt::TextMesh> text, HourForm form,

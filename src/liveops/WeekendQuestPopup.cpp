@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -184,13 +183,7 @@ void WeekendQuestPopupHandler::SetUI() {
 }
 
 std::string WeekendQuestPopupHandler::FormatTimeLeft(rt::Calendar::TimePoint::duration left) {
-    using namespace std::chrono;
-    if (left <= left.zero()) return "00:00:00";
-    const auto s = duration_cast<seconds>(left).count();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-    return buf;
+    return Liveops::RewardKit::CountdownText(left, Liveops::RewardKit::HourForm::TotalHours);
 }
 
 rt::Task WeekendQuestPopupHandler::CoTimer() {
